@@ -1,8 +1,10 @@
 #include "TfrmComparison.h"
 
+#include "Address.h"
 #include "AtomicFile.h"
 #include "DisplayText.h"
 #include "PageView.h"
+#include "PlainText.h"
 #include "Ports.h"
 #include "Settings.h"
 #include "Snapshot.h"
@@ -37,10 +39,9 @@ QToolButton* MakeButton(const QString& name, const QString& caption) {
 TfrmComparison::TfrmComparison(const TWatch& watch, std::string dataFolder, TSettings& settings,
                                UserPrompts& prompts, QWidget* parent)
     : QDialog(parent), watch_(watch), dataFolder_(std::move(dataFolder)), settings_(settings),
-      prompts_(prompts), profile_(new QWebEngineProfile(this)),
-      snapshots_(new SnapshotSchemeHandler(this)) {
+      prompts_(prompts), snapshots_(new SnapshotSchemeHandler(this)),
+      profile_(MakeViewerProfile(snapshots_, IsWebAddress(watch_.Address), this)) {
     setObjectName(QStringLiteral("frmComparison"));
-    profile_->installUrlSchemeHandler(SnapshotScheme, snapshots_);
     setWindowTitle(watch_.Description.empty()
                        ? QStringLiteral("Comparison Display")
                        : QStringLiteral("Comparison Display [") + ShowText(watch_.Description) +
@@ -118,8 +119,7 @@ QWidget* TfrmComparison::BuildHalf(Half& half, QChar side, const QString& saveNa
         sbDifferences_ = MakeButton(QStringLiteral("sbDifferences"), QStringLiteral("Differences"));
         sbDifferences_->setToolTip(
             QStringLiteral("show the words that changed between the halves"));
-        // Only web pages have a text to compare.
-        sbDifferences_->setEnabled(SnapshotExtension(watch_.Address) == ".html");
+        sbDifferences_->setEnabled(ContentOf(watch_.Address) != SnapshotContent::Other);
         bar->addWidget(sbDifferences_);
         connect(sbDifferences_, &QToolButton::clicked, this, &TfrmComparison::sbDifferencesClick);
     }

@@ -89,8 +89,8 @@ private:
     TSettings& settings_;
     UserPrompts& prompts_;
     HttpClient client_;
-    QWebEngineProfile* profile_;
     SnapshotSchemeHandler* snapshots_;
+    QWebEngineProfile* profile_;
     QSplitter* splitter_ = nullptr;
     QToolButton* sbDifferences_ = nullptr;
     Half left_;
