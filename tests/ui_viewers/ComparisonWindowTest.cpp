@@ -1,3 +1,4 @@
+#include "DifferencesProbe.h"
 #include "MainWindowFixture.h"
 #include "PageView.h"
 #include "RequestGuard.h"
@@ -5,6 +6,7 @@
 #include "VisibleText.h"
 #include "WebViews.h"
 
+#include <QPlainTextEdit>
 #include <QSplitter>
 #include <QWebEnginePage>
 
@@ -302,6 +304,14 @@ TEST_F(ComparisonWindowTest, APlainTextFileKeepsItsLines) {
     EXPECT_EQ(PageText(comparison->RightView()).trimmed(), "Shopping list\nmilk\nbread\neggs");
     ShowIn("sbRLive", comparison->RightView());
     EXPECT_EQ(PageText(comparison->RightView()).trimmed(), "Shopping list\nmilk\n<b>bread</b>");
+
+    ShowIn("sbRAfter", comparison->RightView());
+    QString compared;
+    OnDifferencesWindow([&compared](TfrmDifferences& window) {
+        compared = window.findChild<QPlainTextEdit*>("memoDifferences")->toPlainText();
+    });
+    QTest::mouseClick(Button("sbDifferences"), Qt::LeftButton);
+    EXPECT_EQ(compared, "Shopping list\nmilk\nbread\neggs");
 }
 
 } // namespace

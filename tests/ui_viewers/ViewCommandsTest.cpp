@@ -1,7 +1,9 @@
+#include "DifferencesProbe.h"
 #include "MainWindowFixture.h"
 #include "TfrmComparison.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMenu>
 
 namespace zelmox::test {
@@ -54,6 +56,62 @@ TEST_F(ViewCommandsTest, CompareOpensTheComparisonOfTheSelectedWatchModally) {
     });
     Click("sbCompare");
     EXPECT_EQ(caption, "Comparison Display [about http://host/page]");
+}
+
+TEST_F(ViewCommandsTest, DifferencesFollowsTheCompareButton) {
+    TWatchObject manual = StoredWatch("http://host/manual");
+    manual.Watch.Manual = 1;
+    PutWatches(0, {StoredWatch("http://host/page"), manual, StoredWatch("http://host/report.pdf"),
+                   StoredWatch(dir.File("list.txt"))});
+    const struct {
+        int tab;
+        int row;
+        bool compare;
+        bool differences;
+    } cases[] = {
+        {0, 1, true, true},
+        // A manual watch has no stored versions.
+        {0, 2, false, false},
+        // A PDF has versions to compare side by side, but no words.
+        {0, 3, true, false},
+        {0, 4, true, true},
+        // The placeholder row of an empty section.
+        {1, 1, false, false},
+    };
+    window->Model().AddSection("empty");
+    window->Tabs()->AppendLastSection();
+    for (const auto& c : cases) {
+        Select(c.tab, c.row);
+        window->sg1Click();
+        emit Find<QMenu>("puOpenDoc")->aboutToShow();
+        EXPECT_EQ(Button("sbCompare")->isEnabled(), c.compare) << c.tab << " " << c.row;
+        EXPECT_EQ(Action("miDifferences")->isEnabled(), c.differences) << c.tab << " " << c.row;
+    }
+}
+
+TEST_F(ViewCommandsTest, DifferencesOfVersionsNotStoredSaySo) {
+    const TWatch watch = StoredWatch("http://host/page").Watch;
+    PutWatches(0, {StoredWatch("http://host/page")});
+    Select(0, 1);
+    const struct {
+        std::vector<const char*> stored;
+        const char* said;
+    } cases[] = {
+        {{}, "Neither version is available."},
+        {{"_b"}, "The later version is not available."},
+        {{"_b", "_a"}, "1 change."},
+    };
+    for (const auto& c : cases) {
+        for (const char* suffix : c.stored) {
+            WriteFile(Snapshot(watch, suffix), std::string("<p>version") + suffix + "</p>");
+        }
+        QString said;
+        OnDifferencesWindow([&said](TfrmDifferences& differences) {
+            said = differences.findChild<QLabel*>("lChanges")->text();
+        });
+        Action("miDifferences")->trigger();
+        EXPECT_EQ(said, c.said);
+    }
 }
 
 } // namespace

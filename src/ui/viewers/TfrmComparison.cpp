@@ -10,7 +10,6 @@
 #include "Snapshot.h"
 #include "SnapshotSchemeHandler.h"
 #include "TfrmDifferences.h"
-#include "VisibleText.h"
 #include "WebViews.h"
 
 #include <QButtonGroup>
@@ -251,9 +250,9 @@ void TfrmComparison::WriteCopy(const QString& target, const std::string& bytes) 
     emit SaveFinished();
 }
 
-void TfrmComparison::HalfContent(const Half& half, std::function<void(const std::string&)> done) {
+void TfrmComparison::HalfVersion(const Half& half, std::function<void(PageVersion)> done) {
     if (!half.Live) {
-        done(half.File.empty() ? std::string() : ReadWholeFile(half.File));
+        done(PageVersion::Stored(half.File));
         return;
     }
     ContentFetch* fetch = client_.FetchContent(QByteArray::fromStdString(watch_.Address));
@@ -265,14 +264,15 @@ void TfrmComparison::HalfContent(const Half& half, std::function<void(const std:
                                    ShowText(watch_.Address) + QStringLiteral("\"."));
                     return;
                 }
-                done(content.toStdString());
+                done(PageVersion::Live(content.toStdString()));
             });
 }
 
 void TfrmComparison::sbDifferencesClick() {
-    HalfContent(left_, [this](const std::string& before) {
-        HalfContent(right_, [this, before](const std::string& after) {
-            TfrmDifferences::ShowDifferences(before, after, watch_.Description, this);
+    HalfVersion(left_, [this](PageVersion before) {
+        HalfVersion(right_, [this, before = std::move(before)](PageVersion after) {
+            TfrmDifferences::ShowDifferences({before, std::move(after), ContentOf(watch_.Address)},
+                                             watch_.Description, this);
         });
     });
 }
