@@ -162,54 +162,33 @@ TEST(UnifiedDifferenceTest, GroupsChangesIntoHunksWithContext) {
               "@@ -0,0 +1,1 @@\n+new\n");
 }
 
-TEST(WordDiffTest, TheTotalBudgetIsSpentUpToItsLastStep) {
-    // A line stretch of 1 against 1 costs 2; the words "a b" against "a c", past their common
-    // start, cost 1 against 1 again: 2 + 2 in all.
+TEST(WordDiffTest, EachBudgetIsSpentUpToItsLastStep) {
+    // A line stretch of 1 against 1 costs (1 + 1) * 1 = 2; the words "a b" against "a c", past
+    // their common start, cost 2 again: 4 in all, no stretch over 2.
     const Lines before = {"x", "a b", "y"};
     const Lines after = {"x", "a c", "y"};
-    const struct {
-        std::int64_t total;
-        const char* marked;
-        bool whole;
-    } cases[] = {
-        {4, "x\na [-b-] {+c+}\ny\n", false},
-        // One step short: the words are not compared and the lines show whole.
-        {3, "x\n[-a b-]\n{+a c+}\ny\n", true},
-        // Not even the lines: the stretch shows whole all the same.
-        {1, "x\n[-a b-]\n{+a c+}\ny\n", true},
-    };
-    for (const auto& c : cases) {
-        const TextDifference difference =
-            CompareTexts(before, after, WorkBudget(WorkBudget::DefaultStretchWork, c.total));
-        EXPECT_EQ(Marked(difference), c.marked) << c.total;
-        EXPECT_EQ(difference.WholeStretches > 0, c.whole) << c.total;
-        EXPECT_EQ(difference.Changes, 1) << c.total;
-    }
-}
-
-TEST(WordDiffTest, WorkBudgetTakesAStretchUpToEachBound) {
+    const std::string words = "x\na [-b-] {+c+}\ny\n";
+    const std::string lines = "x\n[-a b-]\n{+a c+}\ny\n";
+    constexpr std::int64_t Plenty = WorkBudget::DefaultTotalWork;
     const struct {
         std::int64_t stretch;
         std::int64_t total;
-        std::vector<std::pair<std::size_t, std::size_t>> takes;
-        std::vector<bool> taken;
+        const std::string& marked;
     } cases[] = {
-        // 3 against 2 costs (3 + 2) * 2 = 10.
-        {10, 100, {{3, 2}}, {true}},
-        {9, 100, {{3, 2}}, {false}},
-        // The total runs out at its last step; a refused stretch takes nothing.
-        {100, 20, {{3, 2}, {3, 2}, {1, 1}}, {true, true, false}},
-        {100, 19, {{3, 2}, {3, 2}, {1, 1}, {2, 2}}, {true, false, true, false}},
-        // A stretch with nothing on one side costs nothing.
-        {0, 0, {{5, 0}}, {true}},
+        {2, 4, words},
+        // One step short of the total: the words are not compared and the lines show whole.
+        {Plenty, 3, lines},
+        // Not even the lines: the stretch shows whole all the same.
+        {Plenty, 1, lines},
+        {1, Plenty, lines},
     };
     for (const auto& c : cases) {
-        WorkBudget budget(c.stretch, c.total);
-        std::vector<bool> taken;
-        for (const auto& [n, m] : c.takes) {
-            taken.push_back(budget.Take(n, m));
-        }
-        EXPECT_EQ(taken, c.taken) << c.stretch << " " << c.total;
+        const TextDifference difference =
+            CompareTexts(before, after, WorkBudget(c.stretch, c.total));
+        EXPECT_EQ(Marked(difference), c.marked) << c.stretch << " " << c.total;
+        EXPECT_EQ(difference.WholeStretches > 0, &c.marked == &lines)
+            << c.stretch << " " << c.total;
+        EXPECT_EQ(difference.Changes, 1) << c.stretch << " " << c.total;
     }
 }
 

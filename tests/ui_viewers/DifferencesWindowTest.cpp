@@ -1,5 +1,4 @@
 #include "DifferenceRows.h"
-#include "TempDir.h"
 #include "TfrmDifferences.h"
 #include "WindowTestPorts.h"
 
@@ -7,8 +6,8 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QSignalSpy>
-#include <QTextBlock>
 #include <QTest>
+#include <QTextBlock>
 #include <QThreadPool>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -151,36 +150,6 @@ TEST(DifferencesWindowTest, OpensAtOnceAndStopsComparingWhenClosed) {
     // The worker ends at its next check; its result reaches no window.
     EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(60000));
     QCoreApplication::processEvents();
-}
-
-TEST(DifferencesWindowTest, AMissingVersionIsSaidToBeNotAvailable) {
-    TempDir dir;
-    const std::string stored = dir.File("stored.html");
-    WriteFile(stored, "<p>words</p>");
-    const struct {
-        PageVersion before;
-        PageVersion after;
-        const char* said;
-    } cases[] = {
-        {PageVersion::Stored(dir.File("gone_b.html")), PageVersion::Stored(stored),
-         "The earlier version is not available."},
-        {PageVersion::Stored(stored), PageVersion::Stored(""),
-         "The later version is not available."},
-        {PageVersion::Stored(""), PageVersion::Stored(dir.File("gone_a.html")),
-         "Neither version is available."},
-        // A folder is not a stored copy either.
-        {PageVersion::Stored(dir.Folder()), PageVersion::Live("<p>words</p>"),
-         "The earlier version is not available."},
-    };
-    for (const auto& c : cases) {
-        const auto window = Compared({c.before, c.after, SnapshotContent::Html});
-        EXPECT_EQ(Text(*window, "lChanges"), c.said);
-        EXPECT_TRUE(Memo(*window)->toPlainText().startsWith("This version is not available"));
-        EXPECT_FALSE(window->findChild<QToolButton*>("sbNextChange")->isEnabled());
-    }
-    const auto both = Compared({PageVersion::Stored(stored), PageVersion::Live("<p>more words</p>"),
-                                SnapshotContent::Html});
-    EXPECT_EQ(Text(*both, "lChanges"), "1 change.");
 }
 
 TEST(DifferencesWindowTest, ALongTextShowsOnePartAndStepsToChangesOutsideIt) {

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QPlainTextEdit>
 
 namespace zelmox::test {
 namespace {
@@ -99,18 +100,25 @@ TEST_F(ViewCommandsTest, DifferencesOfVersionsNotStoredSaySo) {
     } cases[] = {
         {{}, "Neither version is available."},
         {{"_b"}, "The later version is not available."},
+        {{"_a"}, "The earlier version is not available."},
         {{"_b", "_a"}, "1 change."},
     };
     for (const auto& c : cases) {
+        std::filesystem::remove(Snapshot(watch, "_b"));
+        std::filesystem::remove(Snapshot(watch, "_a"));
         for (const char* suffix : c.stored) {
             WriteFile(Snapshot(watch, suffix), std::string("<p>version") + suffix + "</p>");
         }
         QString said;
-        OnDifferencesWindow([&said](TfrmDifferences& differences) {
+        QString shown;
+        OnDifferencesWindow([&said, &shown](TfrmDifferences& differences) {
             said = differences.findChild<QLabel*>("lChanges")->text();
+            shown = differences.findChild<QPlainTextEdit*>("memoDifferences")->toPlainText();
         });
         Action("miDifferences")->trigger();
         EXPECT_EQ(said, c.said);
+        // What the comparison window shows in place of a missing version.
+        EXPECT_EQ(shown.startsWith("This version is not available"), c.stored.size() < 2);
     }
 }
 
