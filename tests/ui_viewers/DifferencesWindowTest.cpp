@@ -152,40 +152,40 @@ TEST(DifferencesWindowTest, OpensAtOnceAndStopsComparingWhenClosed) {
     QCoreApplication::processEvents();
 }
 
-TEST(DifferencesWindowTest, ALongTextShowsOnePartAndStepsToChangesOutsideIt) {
+TEST(DifferencesWindowTest, ALongTextShowsOnePortionAndStepsToChangesOutsideIt) {
     const Lines before = Numbered(20000);
     Lines after = before;
     after[4] = "line five";
     after[15000] = "line 15001 changed";
     const auto window = Compared(PlainRequest(before, after));
     QPlainTextEdit* memo = Memo(*window);
-    const auto* part = window->findChild<QLabel*>("lPart");
-    EXPECT_EQ(memo->document()->blockCount(), int(TfrmDifferences::PartLines));
-    EXPECT_FALSE(part->isHidden());
-    EXPECT_TRUE(part->text().startsWith("Lines 1 to 2000 of 20000 are shown."));
+    const auto* portion = window->findChild<QLabel*>("lPortion");
+    EXPECT_EQ(memo->document()->blockCount(), int(TfrmDifferences::PortionLines));
+    EXPECT_FALSE(portion->isHidden());
+    EXPECT_TRUE(portion->text().startsWith("Lines 1 to 2000 of 20000 are shown."));
 
     window->sbNextChangeClick();
     EXPECT_EQ(window->SelectedText(), "5 five");
     window->sbNextChangeClick();
     EXPECT_EQ(window->SelectedText(), "changed");
-    EXPECT_TRUE(part->text().startsWith("Lines 14991 to 16990 of 20000"));
+    EXPECT_TRUE(portion->text().startsWith("Lines 14991 to 16990 of 20000"));
     EXPECT_TRUE(memo->document()->firstBlock().text() == "line 14991");
-    // The changed lines fit one part; the selection stays.
+    // The changed lines fit one portion; the selection stays.
     window->ShowChangedLinesOnly(true);
-    EXPECT_TRUE(part->isHidden());
+    EXPECT_TRUE(portion->isHidden());
     EXPECT_EQ(window->SelectedText(), "changed");
     window->sbPreviousChangeClick();
     EXPECT_EQ(window->SelectedText(), "5 five");
-    // Back in the whole text, the part holds the selected change.
+    // Back in the whole text, the portion holds the selected change.
     window->ShowChangedLinesOnly(false);
     EXPECT_EQ(window->SelectedText(), "5 five");
-    EXPECT_TRUE(part->text().startsWith("Lines 1 to 2000"));
+    EXPECT_TRUE(portion->text().startsWith("Lines 1 to 2000"));
 }
 
 TEST(DifferenceRowsTest, LongLinesAreCutAtSpacesOrCharacterBoundaries) {
     const std::size_t max = DifferenceRows::MaxLineBytes;
     const std::string word(max / 2 - 1, 'w');
-    // "e" with an acute accent: two bytes that no cut may part.
+    // "e" with an acute accent: two bytes that no cut may separate.
     std::string accents;
     while (accents.size() < max + 10) {
         accents += "\xC3\xA9";

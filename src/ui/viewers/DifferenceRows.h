@@ -10,7 +10,7 @@ namespace zelmox {
 // A word difference laid out for reading: lines too long to lay out at once cut into shown lines,
 // where each change starts, and which lines the choice of only the changed lines keeps. Built
 // once, off the window's thread, so that switching between the whole text and the changed lines,
-// and stepping from change to change, costs the window no more than the part it shows.
+// and stepping from change to change, costs the window no more than the portion it shows.
 class DifferenceRows {
 public:
     // Lines kept on either side of a changed line when only the changed lines are shown.

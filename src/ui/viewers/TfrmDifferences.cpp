@@ -77,7 +77,7 @@ TfrmDifferences::TfrmDifferences(DifferenceRequest request, const std::string& d
       rbWholeText_(new QRadioButton(QStringLiteral("Whole text"), this)),
       rbChangedLines_(new QRadioButton(QStringLiteral("Changed lines only"), this)),
       sbPreviousChange_(new QToolButton(this)), sbNextChange_(new QToolButton(this)),
-      lPart_(new QLabel(this)), memoDifferences_(new QPlainTextEdit(this)) {
+      lPortion_(new QLabel(this)), memoDifferences_(new QPlainTextEdit(this)) {
     setObjectName(QStringLiteral("frmDifferences"));
     setWindowTitle(description.empty() ? QStringLiteral("Differences")
                                        : QStringLiteral("Differences [") + ShowText(description) +
@@ -98,9 +98,9 @@ TfrmDifferences::TfrmDifferences(DifferenceRequest request, const std::string& d
     sbNextChange_->setObjectName(QStringLiteral("sbNextChange"));
     sbNextChange_->setText(QStringLiteral("Next change"));
     sbNextChange_->setToolTip(QStringLiteral("select the next change (F8)"));
-    lPart_->setObjectName(QStringLiteral("lPart"));
-    lPart_->setWordWrap(true);
-    lPart_->hide();
+    lPortion_->setObjectName(QStringLiteral("lPortion"));
+    lPortion_->setWordWrap(true);
+    lPortion_->hide();
     memoDifferences_->setObjectName(QStringLiteral("memoDifferences"));
     memoDifferences_->setAccessibleName(QStringLiteral("Differences"));
     memoDifferences_->setReadOnly(true);
@@ -117,7 +117,7 @@ TfrmDifferences::TfrmDifferences(DifferenceRequest request, const std::string& d
     layout->addWidget(lChanges_);
     layout->addWidget(pbComparing_);
     layout->addLayout(bar);
-    layout->addWidget(lPart_);
+    layout->addWidget(lPortion_);
     layout->addWidget(memoDifferences_, 1);
 
     connect(sbNextChange_, &QToolButton::clicked, this, &TfrmDifferences::sbNextChangeClick);
@@ -162,7 +162,7 @@ void TfrmDifferences::ShowOutcome(std::shared_ptr<DifferenceOutcome> outcome) {
     outcome_ = std::move(outcome);
     if (const DifferenceRows* rows = Rows()) {
         lChanges_->setText(CountText(*rows));
-        FillPart(0);
+        FillPortion(0);
     } else {
         lChanges_->setText(AvailabilityText(*outcome_));
         memoDifferences_->setPlainText(PlaceholderText());
@@ -194,45 +194,45 @@ void TfrmDifferences::ShowChangedLinesOnly(bool only) {
     if (Rows() == nullptr) {
         return;
     }
-    FillPart(current_ >= 0 ? PartStartFor(RowOfChange(current_)) : 0);
+    FillPortion(current_ >= 0 ? PortionStartFor(RowOfChange(current_)) : 0);
     if (current_ >= 0) {
         SelectChange(current_);
     }
 }
 
-std::size_t TfrmDifferences::PartEnd(std::size_t start) const {
+std::size_t TfrmDifferences::PortionEnd(std::size_t start) const {
     const std::vector<std::size_t>& shown = ShownLines();
     const std::vector<DiffLine>& lines = Rows()->Lines();
     std::size_t end = start;
     std::size_t bytes = 0;
-    while (end < shown.size() && end - start < PartLines && bytes < PartBytes) {
+    while (end < shown.size() && end - start < PortionLines && bytes < PortionBytes) {
         bytes += LineBytes(lines[shown[end]]);
         ++end;
     }
     return end;
 }
 
-std::size_t TfrmDifferences::PartStartFor(std::size_t row) const {
+std::size_t TfrmDifferences::PortionStartFor(std::size_t row) const {
     const std::size_t above = row > LinesAboveChange ? row - LinesAboveChange : 0;
-    // Near the end of the text the part shows as much as it can, the end included.
+    // Near the end of the text the portion shows as much as it can, the end included.
     const std::size_t count = ShownLines().size();
-    const std::size_t start = std::min(above, count > PartLines ? count - PartLines : 0);
-    return PartEnd(start) > row ? start : above;
+    const std::size_t start = std::min(above, count > PortionLines ? count - PortionLines : 0);
+    return PortionEnd(start) > row ? start : above;
 }
 
-void TfrmDifferences::FillPart(std::size_t start) {
+void TfrmDifferences::FillPortion(std::size_t start) {
     const std::vector<std::size_t>& shown = ShownLines();
     const std::vector<DiffLine>& lines = Rows()->Lines();
-    partStart_ = start;
-    partEnd_ = PartEnd(start);
-    partChanges_.clear();
+    portionStart_ = start;
+    portionEnd_ = PortionEnd(start);
+    portionChanges_.clear();
     memoDifferences_->clear();
     QTextCursor cursor(memoDifferences_->document());
     cursor.beginEditBlock();
     QTextCharFormat gap;
     gap.setForeground(Qt::gray);
-    for (std::size_t row = partStart_; row < partEnd_; ++row) {
-        if (row > partStart_) {
+    for (std::size_t row = portionStart_; row < portionEnd_; ++row) {
+        if (row > portionStart_) {
             cursor.insertBlock();
             if (shown[row] > shown[row - 1] + 1) {
                 cursor.insertText(QStringLiteral("\u2026"), gap);
@@ -245,38 +245,38 @@ void TfrmDifferences::FillPart(std::size_t start) {
             if (segment.Change < 0) {
                 continue;
             }
-            if (partChanges_.empty() || partChanges_.back().Change != segment.Change) {
-                partChanges_.push_back({segment.Change, begin, cursor.position()});
+            if (portionChanges_.empty() || portionChanges_.back().Change != segment.Change) {
+                portionChanges_.push_back({segment.Change, begin, cursor.position()});
             } else {
-                partChanges_.back().End = cursor.position();
+                portionChanges_.back().End = cursor.position();
             }
         }
     }
     cursor.endEditBlock();
     memoDifferences_->moveCursor(QTextCursor::Start);
-    UpdatePartNote();
+    UpdatePortionNote();
 }
 
-void TfrmDifferences::UpdatePartNote() {
+void TfrmDifferences::UpdatePortionNote() {
     const std::size_t count = ShownLines().size();
-    lPart_->setVisible(partEnd_ - partStart_ < count);
-    lPart_->setText(QStringLiteral("Lines %1 to %2 of %3 are shown. Previous change and Next "
-                                   "change bring the others into view.")
-                        .arg(partStart_ + 1)
-                        .arg(partEnd_)
-                        .arg(count));
+    lPortion_->setVisible(portionEnd_ - portionStart_ < count);
+    lPortion_->setText(QStringLiteral("Lines %1 to %2 of %3 are shown. Previous change and Next "
+                                      "change bring the others into view.")
+                           .arg(portionStart_ + 1)
+                           .arg(portionEnd_)
+                           .arg(count));
 }
 
 void TfrmDifferences::SelectChange(int change) {
     const std::size_t row = RowOfChange(change);
-    if (row < partStart_ || row >= partEnd_) {
-        FillPart(PartStartFor(row));
+    if (row < portionStart_ || row >= portionEnd_) {
+        FillPortion(PortionStartFor(row));
     }
     current_ = change;
     const auto found = std::lower_bound(
-        partChanges_.begin(), partChanges_.end(), change,
+        portionChanges_.begin(), portionChanges_.end(), change,
         [](const ChangeRange& range, int wanted) { return range.Change < wanted; });
-    if (found != partChanges_.end() && found->Change == change) {
+    if (found != portionChanges_.end() && found->Change == change) {
         QTextCursor cursor(memoDifferences_->document());
         cursor.setPosition(found->Start);
         cursor.setPosition(found->End, QTextCursor::KeepAnchor);

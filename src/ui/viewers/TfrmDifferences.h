@@ -22,17 +22,17 @@ namespace zelmox {
 // between the whole text and only the changed lines with some context.
 //
 // The window opens at once and compares on a worker thread; closing it stops the work. Of a long
-// text it shows one part at a time, with a note of how much there is: stepping to a change outside
-// the part shows the part around that change.
+// text it shows one portion at a time, with a note of how much there is: stepping to a change
+// outside the portion shows the portion around that change.
 class TfrmDifferences : public QDialog {
     Q_OBJECT
 
 public:
     // At most this many lines, and about this many bytes of text, are shown at once: filling the
     // view costs the window's thread time in proportion, and its memory.
-    static constexpr std::size_t PartLines = 2000;
-    static constexpr std::size_t PartBytes = 256 * 1024;
-    // Lines shown above a change that a step brings into view from outside the shown part.
+    static constexpr std::size_t PortionLines = 2000;
+    static constexpr std::size_t PortionBytes = 256 * 1024;
+    // Lines shown above a change that a step brings into view from outside the shown portion.
     static constexpr std::size_t LinesAboveChange = 10;
 
     TfrmDifferences(DifferenceRequest request, const std::string& description,
@@ -71,30 +71,30 @@ private:
     const std::vector<std::size_t>& ShownLines() const;
     // Where a change starts, as an index into ShownLines().
     std::size_t RowOfChange(int change) const;
-    // The first shown line of the part that holds the line at index row of the shown lines.
-    std::size_t PartStartFor(std::size_t row) const;
-    std::size_t PartEnd(std::size_t start) const;
-    void FillPart(std::size_t start);
+    // The first shown line of the portion that holds the line at index row of the shown lines.
+    std::size_t PortionStartFor(std::size_t row) const;
+    std::size_t PortionEnd(std::size_t start) const;
+    void FillPortion(std::size_t start);
     void SelectChange(int change);
     void UpdateButtons();
-    void UpdatePartNote();
+    void UpdatePortionNote();
 
     std::stop_source stop_;
     QFutureWatcher<std::shared_ptr<DifferenceOutcome>>* watcher_;
     std::shared_ptr<DifferenceOutcome> outcome_;
     bool changedOnly_ = false;
     int current_ = -1;
-    // The shown part, as indexes into ShownLines(), and where its changes are in the document.
-    std::size_t partStart_ = 0;
-    std::size_t partEnd_ = 0;
-    std::vector<ChangeRange> partChanges_;
+    // The shown portion, as indexes into ShownLines(), and where its changes are in the document.
+    std::size_t portionStart_ = 0;
+    std::size_t portionEnd_ = 0;
+    std::vector<ChangeRange> portionChanges_;
     QLabel* lChanges_;
     QProgressBar* pbComparing_;
     QRadioButton* rbWholeText_;
     QRadioButton* rbChangedLines_;
     QToolButton* sbPreviousChange_;
     QToolButton* sbNextChange_;
-    QLabel* lPart_;
+    QLabel* lPortion_;
     QPlainTextEdit* memoDifferences_;
 };
 
