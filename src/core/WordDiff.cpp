@@ -88,13 +88,13 @@ std::vector<std::string_view> Words(const std::vector<std::string>& lines, std::
 class TextComparer {
 public:
     TextComparer(const std::vector<std::string>& before, const std::vector<std::string>& after,
-                 WorkBudget& budget)
-        : before_(before), after_(after), budget_(budget) {}
+                 WorkBudget& budget, std::stop_token stop)
+        : before_(before), after_(after), budget_(budget), stop_(std::move(stop)) {}
 
     TextDifference Run() {
         const std::vector<LineEdit> edits = CompareLines(before_, after_, budget_, wholeStretches_);
         std::size_t i = 0;
-        while (i < edits.size()) {
+        while (i < edits.size() && !stop_.stop_requested()) {
             if (edits[i].Kind == Edit::Same) {
                 builder_.Line(Edit::Same, before_[edits[i++].Before]);
                 continue;
@@ -165,6 +165,7 @@ private:
     const std::vector<std::string>& before_;
     const std::vector<std::string>& after_;
     WorkBudget& budget_;
+    std::stop_token stop_;
     DifferenceBuilder builder_;
     int wholeStretches_ = 0;
 };
@@ -181,8 +182,9 @@ bool DiffLine::HasChange() const {
 }
 
 TextDifference CompareTexts(const std::vector<std::string>& before,
-                            const std::vector<std::string>& after, WorkBudget budget) {
-    return TextComparer(before, after, budget).Run();
+                            const std::vector<std::string>& after, WorkBudget budget,
+                            std::stop_token stop) {
+    return TextComparer(before, after, budget, std::move(stop)).Run();
 }
 
 } // namespace zelmox

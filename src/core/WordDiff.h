@@ -2,6 +2,7 @@
 
 #include "LineDiff.h"
 
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -34,9 +35,10 @@ struct TextDifference {
 };
 
 // The word difference of two texts given line by line. Lines are aligned first; the words of each
-// changed stretch of lines are then aligned within the budget.
+// changed stretch of lines are then aligned within the budget. A stop request ends the work at the
+// next stretch, with a result cut short that the caller drops.
 TextDifference CompareTexts(const std::vector<std::string>& before,
-                            const std::vector<std::string>& after,
-                            WorkBudget budget = WorkBudget());
+                            const std::vector<std::string>& after, WorkBudget budget = WorkBudget(),
+                            std::stop_token stop = {});
 
 } // namespace zelmox

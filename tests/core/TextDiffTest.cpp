@@ -1,9 +1,11 @@
 #include "HtmlNesting.h"
 #include "LineDiff.h"
+#include "PlainText.h"
 #include "VisibleText.h"
 #include "WordDiff.h"
 
 #include <gtest/gtest.h>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,10 @@ TEST(VisibleTextTest, ShowsWhatAReaderSeesLineByLine) {
         {"<p>caf&eacute; &amp; &lt;tea&gt; &#8364;</p>", {"caf\xC3\xA9 & <tea> \xE2\x82\xAC"}},
         {"<table><tr><td>1</td><td>2</td></tr><tr><td>3</td></tr></table>", {"1 2", "3"}},
         {"<pre>x  y\nz</pre>", {"x y", "z"}},
+        // A code listing keeps its lines, also when the breaks sit inside the code element.
+        {"<pre><code>if (a)\n    b();\nc();</code></pre>", {"if (a)", "b();", "c();"}},
+        {"<pre><code><span>one</span>\n<span>two</span></code></pre><p>three\nfour</p>",
+         {"one", "two", "three four"}},
         // Not valid UTF-8: read as Windows-1252.
         {"<p>caf\xE9 \x80 \x93</p>", {"caf\xC3\xA9 \xE2\x82\xAC \xE2\x80\x9C"}},
         // Declared Latin-1 wins over bytes that happen to be valid UTF-8.
@@ -154,6 +160,115 @@ TEST(UnifiedDifferenceTest, GroupsChangesIntoHunksWithContext) {
     EXPECT_EQ(UnifiedDifference(before, before, CompareLines(before, before, budget, whole)), "");
     EXPECT_EQ(UnifiedDifference({}, {"new"}, CompareLines({}, {"new"}, budget, whole)),
               "@@ -0,0 +1,1 @@\n+new\n");
+}
+
+TEST(WordDiffTest, EachBudgetIsSpentUpToItsLastStep) {
+    // A line stretch of 1 against 1 costs (1 + 1) * 1 = 2; the words "a b" against "a c", past
+    // their common start, cost 2 again: 4 in all, no stretch over 2.
+    const Lines before = {"x", "a b", "y"};
+    const Lines after = {"x", "a c", "y"};
+    const std::string words = "x\na [-b-] {+c+}\ny\n";
+    const std::string lines = "x\n[-a b-]\n{+a c+}\ny\n";
+    constexpr std::int64_t Plenty = WorkBudget::DefaultTotalWork;
+    const struct {
+        std::int64_t stretch;
+        std::int64_t total;
+        const std::string& marked;
+    } cases[] = {
+        {2, 4, words},
+        // One step short of the total: the words are not compared and the lines show whole.
+        {Plenty, 3, lines},
+        // Not even the lines: the stretch shows whole all the same.
+        {Plenty, 1, lines},
+        {1, Plenty, lines},
+    };
+    for (const auto& c : cases) {
+        const TextDifference difference =
+            CompareTexts(before, after, WorkBudget(c.stretch, c.total));
+        EXPECT_EQ(Marked(difference), c.marked) << c.stretch << " " << c.total;
+        EXPECT_EQ(difference.WholeStretches > 0, &c.marked == &lines)
+            << c.stretch << " " << c.total;
+        EXPECT_EQ(difference.Changes, 1) << c.stretch << " " << c.total;
+    }
+}
+
+TEST(WordDiffTest, AStopRequestEndsTheWork) {
+    std::stop_source stop;
+    stop.request_stop();
+    EXPECT_TRUE(CompareTexts({"a", "b"}, {"a", "c"}, WorkBudget(), stop.get_token()).Lines.empty());
+}
+
+TEST(UnifiedDifferenceTest, ChangesTwiceTheContextApartShareOneHunk) {
+    // Changes at lines 2 and 2 + gap + 1, with one line of context.
+    const struct {
+        std::size_t gap;
+        int hunks;
+    } cases[] = {{1, 1}, {2, 1}, {3, 2}};
+    for (const auto& c : cases) {
+        Lines before;
+        for (int i = 1; i <= 12; ++i) {
+            before.push_back("line " + std::to_string(i));
+        }
+        Lines after = before;
+        after[1] = "first";
+        after[2 + c.gap] = "second";
+        int whole = 0;
+        WorkBudget budget;
+        const std::string unified =
+            UnifiedDifference(before, after, CompareLines(before, after, budget, whole), 1);
+        int hunks = 0;
+        for (std::size_t at = unified.find("@@ -"); at != std::string::npos;
+             at = unified.find("@@ -", at + 1)) {
+            ++hunks;
+        }
+        EXPECT_EQ(hunks, c.hunks) << unified;
+        EXPECT_NE(unified.find("+second\n line " + std::to_string(c.gap + 4) + "\n"),
+                  std::string::npos)
+            << unified;
+    }
+}
+
+TEST(PlainTextTest, OnlyALocalFileNotNamedAsAPageIsPlainText) {
+    const struct {
+        const char* address;
+        SnapshotContent content;
+    } cases[] = {
+        {"/home/me/list.txt", SnapshotContent::PlainText},
+        {"/home/me/notes", SnapshotContent::PlainText},
+        {"/home/me.d/notes", SnapshotContent::PlainText},
+        {"/home/me/page.html", SnapshotContent::Html},
+        {"/home/me/page.HTM", SnapshotContent::Html},
+        {"/home/me/page.xhtml", SnapshotContent::Html},
+        {"http://host/robots.txt", SnapshotContent::Html},
+        {"www.host.example/notes", SnapshotContent::Html},
+        {"/home/me/report.pdf", SnapshotContent::Other},
+        {"http://host/picture.PNG", SnapshotContent::Other},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ContentOf(c.address), c.content) << c.address;
+    }
+}
+
+TEST(PlainTextTest, LinesAreTakenAsTheyAre) {
+    const struct {
+        std::string text;
+        Lines lines;
+    } cases[] = {
+        {"Shopping list\r\nmilk\r\nbread\r\neggs\r\n", {"Shopping list", "milk", "bread", "eggs"}},
+        {"a\n\n  b  \rc", {"a", "", "  b  ", "c"}},
+        {"a\r\r\nb\n", {"a", "", "b"}},
+        {"\n", {""}},
+        {"", {}},
+        {"<p>tags stay</p>", {"<p>tags stay</p>"}},
+        // Not valid UTF-8: read as Windows-1252.
+        {"caf\xE9 \x80", {"caf\xC3\xA9 \xE2\x82\xAC"}},
+        {"caf\xC3\xA9", {"caf\xC3\xA9"}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(PlainLines(c.text), c.lines) << c.text;
+        EXPECT_EQ(ComparedLines(c.text, SnapshotContent::PlainText), c.lines) << c.text;
+    }
+    EXPECT_EQ(ComparedLines("<p>a\nb</p>", SnapshotContent::Html), Lines{"a b"});
 }
 
 } // namespace

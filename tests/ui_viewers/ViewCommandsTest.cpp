@@ -1,8 +1,11 @@
+#include "DifferencesProbe.h"
 #include "MainWindowFixture.h"
 #include "TfrmComparison.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMenu>
+#include <QPlainTextEdit>
 
 namespace zelmox::test {
 namespace {
@@ -54,6 +57,69 @@ TEST_F(ViewCommandsTest, CompareOpensTheComparisonOfTheSelectedWatchModally) {
     });
     Click("sbCompare");
     EXPECT_EQ(caption, "Comparison Display [about http://host/page]");
+}
+
+TEST_F(ViewCommandsTest, DifferencesFollowsTheCompareButton) {
+    TWatchObject manual = StoredWatch("http://host/manual");
+    manual.Watch.Manual = 1;
+    PutWatches(0, {StoredWatch("http://host/page"), manual, StoredWatch("http://host/report.pdf"),
+                   StoredWatch(dir.File("list.txt"))});
+    const struct {
+        int tab;
+        int row;
+        bool compare;
+        bool differences;
+    } cases[] = {
+        {0, 1, true, true},
+        // A manual watch has no stored versions.
+        {0, 2, false, false},
+        // A PDF has versions to compare side by side, but no words.
+        {0, 3, true, false},
+        {0, 4, true, true},
+        // The placeholder row of an empty section.
+        {1, 1, false, false},
+    };
+    window->Model().AddSection("empty");
+    window->Tabs()->AppendLastSection();
+    for (const auto& c : cases) {
+        Select(c.tab, c.row);
+        window->sg1Click();
+        emit Find<QMenu>("puOpenDoc")->aboutToShow();
+        EXPECT_EQ(Button("sbCompare")->isEnabled(), c.compare) << c.tab << " " << c.row;
+        EXPECT_EQ(Action("miDifferences")->isEnabled(), c.differences) << c.tab << " " << c.row;
+    }
+}
+
+TEST_F(ViewCommandsTest, DifferencesOfVersionsNotStoredSaySo) {
+    const TWatch watch = StoredWatch("http://host/page").Watch;
+    PutWatches(0, {StoredWatch("http://host/page")});
+    Select(0, 1);
+    const struct {
+        std::vector<const char*> stored;
+        const char* said;
+    } cases[] = {
+        {{}, "Neither version is available."},
+        {{"_b"}, "The later version is not available."},
+        {{"_a"}, "The earlier version is not available."},
+        {{"_b", "_a"}, "1 change."},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(Snapshot(watch, "_b"));
+        std::filesystem::remove(Snapshot(watch, "_a"));
+        for (const char* suffix : c.stored) {
+            WriteFile(Snapshot(watch, suffix), std::string("<p>version") + suffix + "</p>");
+        }
+        QString said;
+        QString shown;
+        OnDifferencesWindow([&said, &shown](TfrmDifferences& differences) {
+            said = differences.findChild<QLabel*>("lChanges")->text();
+            shown = differences.findChild<QPlainTextEdit*>("memoDifferences")->toPlainText();
+        });
+        Action("miDifferences")->trigger();
+        EXPECT_EQ(said, c.said);
+        // What the comparison window shows in place of a missing version.
+        EXPECT_EQ(shown.startsWith("This version is not available"), c.stored.size() < 2);
+    }
 }
 
 } // namespace

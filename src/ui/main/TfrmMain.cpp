@@ -390,9 +390,9 @@ void TfrmMain::sg1Click() {
     const Section& section = model_.ActiveSection();
     const int row = pcMain_->SelectedRow();
     const bool holdsWatch = section.IsValidRow(row) && section.Row(row).HoldsWatch();
-    const bool manual = holdsWatch && section.Row(row).Object.Watch.Manual == 1;
     buttons_.sbInfo->setEnabled(holdsWatch);
-    buttons_.sbCompare->setEnabled(holdsWatch && !manual);
+    buttons_.sbCompare->setEnabled(
+        CanCompareVersions(section.IsValidRow(row) ? &section.Row(row) : nullptr));
     buttons_.sbClear->setEnabled(holdsWatch);
     // An edit would be refused while a scan, an add or an import runs, so it waits greyed out.
     buttons_.sbEdit->setEnabled(holdsWatch && !IsBusy());

@@ -1,6 +1,7 @@
 #include "ViewCommands.h"
 
 #include "DisplayText.h"
+#include "PlainText.h"
 #include "SectionGrid.h"
 #include "SectionTableModel.h"
 #include "SectionTabs.h"
@@ -12,12 +13,15 @@
 #include "TfrmLogWindow.h"
 #include "TfrmMain.h"
 #include "TfrmWatch.h"
-#include "VisibleText.h"
 
 #include <QMenu>
 #include <QToolButton>
 
 namespace zelmox {
+
+bool CanCompareVersions(const WatchRow* row) {
+    return row != nullptr && row->HoldsWatch() && row->Object.Watch.Manual != 1;
+}
 
 ViewCommands::ViewCommands(TfrmMain& window, ShellOpener& shell)
     : QObject(&window), window_(window), shell_(shell), frmWatch_(new TfrmWatch(&window)),
@@ -65,13 +69,13 @@ void ViewCommands::BuildOpenDocMenu() {
     puOpenDoc_->addSeparator();
     information1_ = add("Information", "Information1", &ViewCommands::Information1Click);
     connect(puOpenDoc_, &QMenu::aboutToShow, this, [this] {
-        const TWatchObject* object = SelectedWatch();
-        // Only web pages have a text to compare.
-        miDifferences_->setEnabled(object == nullptr ||
-                                   SnapshotExtension(object->Watch.Address) == ".html");
+        const WatchRow* row = SelectedRow();
+        // Only a page or a plain text has words to compare.
+        miDifferences_->setEnabled(CanCompareVersions(row) &&
+                                   ContentOf(row->Object.Watch.Address) != SnapshotContent::Other);
         // Unlike the "info" button, the menu also shows the page of an empty section's
         // placeholder row.
-        information1_->setEnabled(SelectedRow() != nullptr);
+        information1_->setEnabled(row != nullptr);
     });
 }
 
@@ -131,10 +135,12 @@ void ViewCommands::miLiveClick() {
 void ViewCommands::miDifferencesClick() {
     if (const TWatchObject* object = SelectedWatch()) {
         const std::string folder = window_.SnapshotFolder();
+        const TWatch& watch = object->Watch;
         TfrmDifferences::ShowDifferences(
-            ReadWholeFile(SnapshotFileName(folder, object->Watch, SuffixBefore)),
-            ReadWholeFile(SnapshotFileName(folder, object->Watch, SuffixAfter)),
-            object->Watch.Description, &window_);
+            {PageVersion::Stored(SnapshotFileName(folder, watch, SuffixBefore)),
+             PageVersion::Stored(SnapshotFileName(folder, watch, SuffixAfter)),
+             ContentOf(watch.Address)},
+            watch.Description, &window_);
     }
 }
 

@@ -17,6 +17,10 @@ class TfrmWatch;
 struct TWatchObject;
 struct WatchRow;
 
+// Whether a row's stored versions can be compared: a watch that scans fetch (a manual watch has no
+// copies). The compare button and the grids' "Differences" both follow it.
+bool CanCompareVersions(const WatchRow* row);
+
 // Looking at what the scans recorded: the comparison window, the grids' open-version menu
 // (puOpenDoc), the differences view, the information page of a watch, the statistics of the
 // sections and the log of the last scan; and the help.

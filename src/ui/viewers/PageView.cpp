@@ -1,17 +1,59 @@
 #include "PageView.h"
 
+#include "Address.h"
 #include "AddressUrl.h"
 #include "DisplayText.h"
 #include "SnapshotSchemeHandler.h"
+#include "WebViews.h"
 
+#include <QWebEngineFileSystemAccessRequest>
+#include <QWebEngineFullScreenRequest>
 #include <QWebEnginePage>
+#include <QWebEngineRegisterProtocolHandlerRequest>
 #include <QWebEngineSettings>
 
 namespace zelmox {
 
+namespace {
+
+// A page that asks the user for nothing: no file to upload, no permission, no full screen, no
+// handler of a scheme; and that a page's own links and scripts cannot take to a stored copy or to
+// the placeholder, which only the window opens.
+class GuardedPage : public QWebEnginePage {
+public:
+    GuardedPage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent) {
+        connect(this, &QWebEnginePage::featurePermissionRequested, this,
+                [this](const QUrl& origin, Feature feature) {
+                    setFeaturePermission(origin, feature, PermissionDeniedByUser);
+                });
+        connect(this, &QWebEnginePage::fullScreenRequested, this,
+                [](QWebEngineFullScreenRequest request) { request.reject(); });
+        connect(this, &QWebEnginePage::registerProtocolHandlerRequested, this,
+                [](QWebEngineRegisterProtocolHandlerRequest request) { request.reject(); });
+        connect(this, &QWebEnginePage::fileSystemAccessRequested, this,
+                [](QWebEngineFileSystemAccessRequest request) { request.reject(); });
+    }
+
+protected:
+    QStringList chooseFiles(FileSelectionMode, const QStringList&, const QStringList&) override {
+        return {};
+    }
+
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
+        const QString scheme = url.scheme();
+        const bool windowsOwn =
+            scheme.compare(QLatin1String(SnapshotScheme), Qt::CaseInsensitive) == 0 ||
+            scheme.compare(QLatin1String("qrc"), Qt::CaseInsensitive) == 0;
+        return (!windowsOwn || type == NavigationTypeTyped) &&
+               QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
+    }
+};
+
+} // namespace
+
 PageView::PageView(QWebEngineProfile* profile, SnapshotSchemeHandler& snapshots, QWidget* parent)
     : QWebEngineView(parent), snapshots_(snapshots) {
-    setPage(new QWebEnginePage(profile, this));
+    setPage(new GuardedPage(profile, this));
 }
 
 void PageView::AllowScripts(bool allowed) {
@@ -29,6 +71,11 @@ void PageView::ShowPlaceholder() {
 }
 
 void PageView::ShowLive(const std::string& address) {
+    if (!IsWebAddress(address)) {
+        // A local file is shown as its stored copies are; the handler reads it as it is now.
+        ShowStored(address, address);
+        return;
+    }
     AllowScripts(true);
     setUrl(AddressUrl(ShowText(address)));
 }

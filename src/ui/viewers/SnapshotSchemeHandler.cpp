@@ -1,8 +1,11 @@
 #include "SnapshotSchemeHandler.h"
 
+#include "Address.h"
 #include "AddressUrl.h"
 #include "DisplayText.h"
+#include "HttpClient.h"
 #include "PageCharset.h"
+#include "PlainText.h"
 #include "StoredPage.h"
 #include "VisibleText.h"
 #include "WebViews.h"
@@ -15,7 +18,7 @@ namespace zelmox {
 
 namespace {
 
-// The content type of a snapshot by its extension (one of the known extensions or ".html").
+// The content type of a file kept under one of the known extensions.
 QByteArray ContentType(const QString& suffix) {
     static const QMap<QString, QByteArray> types = {
         {"pdf", "application/pdf"}, {"gif", "image/gif"}, {"jpg", "image/jpeg"},
@@ -46,16 +49,28 @@ void SnapshotSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
         job->fail(QWebEngineUrlRequestJob::UrlNotFound);
         return;
     }
+    // The live version of a local file may be any file: no larger than a scan would read it.
+    if (file.size() > HttpClient::DefaultMaxBodyBytes) {
+        job->fail(QWebEngineUrlRequestJob::RequestDenied);
+        return;
+    }
     std::string bytes = ReadWholeFile(found->Path);
     QByteArray type = ContentType(file.suffix());
-    if (file.suffix().compare(QLatin1String("html"), Qt::CaseInsensitive) == 0) {
+    const SnapshotContent content = ContentOf(found->Address);
+    if (content == SnapshotContent::PlainText) {
+        type = QByteArray("text/plain;charset=") +
+               CharsetName(IsValidUtf8(bytes) ? Charset::Utf8 : Charset::Windows1252);
+    } else if (content == SnapshotContent::Html) {
         // A charset that only the page names is left for the browser to read from the page: a
         // charset given with the reply would override it.
         type = DeclaresOtherCharset(bytes)
                    ? QByteArray("text/html")
                    : QByteArray("text/html;charset=") + CharsetName(PageCharset(bytes));
-        const QUrl base = AddressUrl(ShowText(found->Address));
-        bytes = WithBaseAddress(bytes, base.toString(QUrl::FullyEncoded).toStdString());
+        // The relative addresses of a local page would lead to local files.
+        if (IsWebAddress(found->Address)) {
+            const QUrl base = AddressUrl(ShowText(found->Address));
+            bytes = WithBaseAddress(bytes, base.toString(QUrl::FullyEncoded).toStdString());
+        }
     }
     auto* body = new QBuffer(job);
     body->setData(QByteArray::fromStdString(bytes));

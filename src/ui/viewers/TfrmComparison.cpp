@@ -1,14 +1,15 @@
 #include "TfrmComparison.h"
 
+#include "Address.h"
 #include "AtomicFile.h"
 #include "DisplayText.h"
 #include "PageView.h"
+#include "PlainText.h"
 #include "Ports.h"
 #include "Settings.h"
 #include "Snapshot.h"
 #include "SnapshotSchemeHandler.h"
 #include "TfrmDifferences.h"
-#include "VisibleText.h"
 #include "WebViews.h"
 
 #include <QButtonGroup>
@@ -37,10 +38,9 @@ QToolButton* MakeButton(const QString& name, const QString& caption) {
 TfrmComparison::TfrmComparison(const TWatch& watch, std::string dataFolder, TSettings& settings,
                                UserPrompts& prompts, QWidget* parent)
     : QDialog(parent), watch_(watch), dataFolder_(std::move(dataFolder)), settings_(settings),
-      prompts_(prompts), profile_(new QWebEngineProfile(this)),
-      snapshots_(new SnapshotSchemeHandler(this)) {
+      prompts_(prompts), snapshots_(new SnapshotSchemeHandler(this)),
+      profile_(MakeViewerProfile(snapshots_, IsWebAddress(watch_.Address), this)) {
     setObjectName(QStringLiteral("frmComparison"));
-    profile_->installUrlSchemeHandler(SnapshotScheme, snapshots_);
     setWindowTitle(watch_.Description.empty()
                        ? QStringLiteral("Comparison Display")
                        : QStringLiteral("Comparison Display [") + ShowText(watch_.Description) +
@@ -118,8 +118,7 @@ QWidget* TfrmComparison::BuildHalf(Half& half, QChar side, const QString& saveNa
         sbDifferences_ = MakeButton(QStringLiteral("sbDifferences"), QStringLiteral("Differences"));
         sbDifferences_->setToolTip(
             QStringLiteral("show the words that changed between the halves"));
-        // Only web pages have a text to compare.
-        sbDifferences_->setEnabled(SnapshotExtension(watch_.Address) == ".html");
+        sbDifferences_->setEnabled(ContentOf(watch_.Address) != SnapshotContent::Other);
         bar->addWidget(sbDifferences_);
         connect(sbDifferences_, &QToolButton::clicked, this, &TfrmComparison::sbDifferencesClick);
     }
@@ -251,9 +250,9 @@ void TfrmComparison::WriteCopy(const QString& target, const std::string& bytes) 
     emit SaveFinished();
 }
 
-void TfrmComparison::HalfContent(const Half& half, std::function<void(const std::string&)> done) {
+void TfrmComparison::HalfVersion(const Half& half, std::function<void(PageVersion)> done) {
     if (!half.Live) {
-        done(half.File.empty() ? std::string() : ReadWholeFile(half.File));
+        done(PageVersion::Stored(half.File));
         return;
     }
     ContentFetch* fetch = client_.FetchContent(QByteArray::fromStdString(watch_.Address));
@@ -265,14 +264,15 @@ void TfrmComparison::HalfContent(const Half& half, std::function<void(const std:
                                    ShowText(watch_.Address) + QStringLiteral("\"."));
                     return;
                 }
-                done(content.toStdString());
+                done(PageVersion::Live(content.toStdString()));
             });
 }
 
 void TfrmComparison::sbDifferencesClick() {
-    HalfContent(left_, [this](const std::string& before) {
-        HalfContent(right_, [this, before](const std::string& after) {
-            TfrmDifferences::ShowDifferences(before, after, watch_.Description, this);
+    HalfVersion(left_, [this](PageVersion before) {
+        HalfVersion(right_, [this, before = std::move(before)](PageVersion after) {
+            TfrmDifferences::ShowDifferences({before, std::move(after), ContentOf(watch_.Address)},
+                                             watch_.Description, this);
         });
     });
 }

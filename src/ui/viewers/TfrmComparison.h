@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DifferenceRequest.h"
 #include "HttpClient.h"
 #include "Watch.h"
 
@@ -80,8 +81,8 @@ private:
     void ShowLive(Half& half);
     void SaveHalf(Half& half);
     void WriteCopy(const QString& target, const std::string& bytes);
-    // The content a half shows: its file, the live page fetched, or nothing for the placeholder.
-    void HalfContent(const Half& half, std::function<void(const std::string&)> done);
+    // The version a half shows: its file, the live page fetched, or none for the placeholder.
+    void HalfVersion(const Half& half, std::function<void(PageVersion)> done);
     void FormResize();
 
     TWatch watch_;
@@ -89,8 +90,8 @@ private:
     TSettings& settings_;
     UserPrompts& prompts_;
     HttpClient client_;
-    QWebEngineProfile* profile_;
     SnapshotSchemeHandler* snapshots_;
+    QWebEngineProfile* profile_;
     QSplitter* splitter_ = nullptr;
     QToolButton* sbDifferences_ = nullptr;
     Half left_;

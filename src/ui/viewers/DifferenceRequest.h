@@ -1,0 +1,43 @@
+#pragma once
+
+#include "DifferenceRows.h"
+#include "PlainText.h"
+
+#include <optional>
+#include <stop_token>
+#include <string>
+
+namespace zelmox {
+
+// One side of a comparison: a stored copy, read when the comparison runs, or a page fetched just
+// now. A stored copy with no path, or whose file is gone, is a version that is not available.
+struct PageVersion {
+    std::string Path;
+    std::optional<std::string> Fetched;
+
+    static PageVersion Stored(std::string path) { return {std::move(path), std::nullopt}; }
+    static PageVersion Live(std::string content) { return {{}, std::move(content)}; }
+
+    // The content (a fetched page is moved out), or nothing when the version is not available.
+    std::optional<std::string> TakeContent();
+};
+
+// Two versions of one watch to compare, and how its copies are read.
+struct DifferenceRequest {
+    PageVersion Before;
+    PageVersion After;
+    SnapshotContent Kind = SnapshotContent::Html;
+};
+
+struct DifferenceOutcome {
+    bool BeforeAvailable = false;
+    bool AfterAvailable = false;
+    // Set when both versions are available and the work was not stopped.
+    std::optional<DifferenceRows> Rows;
+};
+
+// Reads, extracts and compares; all the work of a comparison, for a worker thread. A stop request
+// ends it at the next step with no rows.
+DifferenceOutcome CompareVersions(DifferenceRequest request, std::stop_token stop);
+
+} // namespace zelmox
