@@ -6,7 +6,7 @@
 
 namespace zelmox {
 
-QString ShowText(const std::string& bytes) {
+QString ShowText(std::string_view bytes) {
     QStringDecoder utf8(QStringDecoder::Utf8);
     const QString text = utf8(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
     if (!utf8.hasError()) {
