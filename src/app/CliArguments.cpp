@@ -25,7 +25,8 @@ Commands:
   export  Writes the address of every row of FILE to the text file OUT, one per line: the whole
           address, or with --names-only its last part. OUT is replaced, or with --append added to.
   list    Prints one line per watch: section, status, address, description, last check and last
-          change, separated by tabs.
+          change, separated by tabs. Control characters in a field are written as escapes (\t,
+          \n, \r, \x1b, ...), and a backslash as \\.
 
 Options:
   --data-dir DIR   the folder of the snapshot files; by default the one the settings give

@@ -5,6 +5,7 @@
 #include "DataFileLock.h"
 #include "HttpClient.h"
 #include "Importer.h"
+#include "LineText.h"
 #include "PrivateFolder.h"
 #include "ScanDifferences.h"
 #include "ScanLog.h"
@@ -197,10 +198,15 @@ int CliRunner::List() {
             if (!watchRow.HoldsWatch()) {
                 continue;
             }
+            // A field may hold anything a page or a hand-edited list put there: the terminal shows
+            // it rather than obeying it, and a tab or a line end in it keeps to its column.
             const auto& cells = watchRow.Cells;
-            out_ << section.Name << '\t' << cells[ColSortKey] << '\t' << cells[ColAddress] << '\t'
-                 << cells[ColDescription] << '\t' << cells[ColLastCheck] << '\t'
-                 << cells[ColLastChange] << '\n';
+            out_ << EscapeControls(section.Name);
+            for (const int column :
+                 {ColSortKey, ColAddress, ColDescription, ColLastCheck, ColLastChange}) {
+                out_ << '\t' << EscapeControls(cells[static_cast<std::size_t>(column)]);
+            }
+            out_ << '\n';
         }
     }
     return ExitOk;

@@ -389,5 +389,22 @@ TEST_F(CliTest, ListPrintsOneTabSeparatedLinePerWatch) {
                               AddedStamp + "\tn/a\n");
 }
 
+TEST_F(CliTest, ListWritesControlCharactersOfAnyFieldAsEscapes) {
+    TWatchObject crafted = Page("/a", "a");
+    crafted.Watch.Description = "\x1b]0;owned\x07\x1b[2J\tcolumn\\end";
+    crafted.Watch.LastScan = "\x9b"
+                             "2J";
+    WriteList(file, {{"Sec\x1btion", {crafted}}});
+    const std::string stored = ReadFile(file);
+
+    const CliResult result = Run({"list", file});
+
+    ASSERT_TRUE(result.Finished);
+    EXPECT_EQ(result.ExitCode, 0) << result.Err;
+    EXPECT_EQ(result.Out, "Sec\\x1btion\t0\t" + server.Url("/a") +
+                              "\t\\x1b]0;owned\\x07\\x1b[2J\\tcolumn\\\\end\t\\x9b2J\tn/a\n");
+    EXPECT_EQ(ReadFile(file), stored) << "the list keeps its bytes";
+}
+
 } // namespace
 } // namespace zelmox::test
