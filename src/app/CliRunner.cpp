@@ -134,6 +134,13 @@ int CliRunner::Scan() {
 }
 
 int CliRunner::Import() {
+    // A list that is refused leaves no file behind, not even the lock file.
+    std::vector<std::string> lines;
+    std::string error;
+    if (!ReadImportList(arguments_.Second, lines, error)) {
+        err_ << error << '\n';
+        return ExitFailure;
+    }
     DataFileLock lock;
     if (!Lock(lock)) {
         return ExitFailure;
@@ -141,12 +148,6 @@ int CliRunner::Import() {
     SectionModel model;
     std::error_code ignored;
     if (std::filesystem::exists(arguments_.File, ignored) && !Load(model)) {
-        return ExitFailure;
-    }
-    std::vector<std::string> lines;
-    std::string error;
-    if (!ReadImportList(arguments_.Second, lines, error)) {
-        err_ << error << '\n';
         return ExitFailure;
     }
     std::string folder;
