@@ -1,4 +1,5 @@
 // Creating and first showing the main window: settings, the default data file, the silent scan.
+#include "DisplayText.h"
 #include "MainWindowFixture.h"
 
 namespace zelmox::test {
@@ -107,6 +108,18 @@ TEST_F(StartupTest, MissingDefaultFileIsReportedOnceThenForgottenAtExit) {
     prompts.shown.clear();
     CreateAndStart();
     EXPECT_TRUE(prompts.shown.empty());
+}
+
+TEST_F(StartupTest, AHandEditedDefaultFileOfAnyLengthIsNamedCutInTheMessage) {
+    const std::string missing = "/srv/" + std::string(10'000'000, 'x') + "/gone.zelmox";
+    WriteSettings(missing);
+    CreateAndStart();
+
+    const QStringList errors = prompts.Of(Kind::Error);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].startsWith("Cannot find Zelmox file \"/srv/xxx"));
+    EXPECT_TRUE(errors[0].endsWith("xxx/gone.zelmox\"."));
+    EXPECT_EQ(errors[0].size(), QString("Cannot find Zelmox file \"\".").size() + LongestShownName);
 }
 
 TEST_F(StartupTest, StartUpRunsOnlyOnTheFirstShow) {

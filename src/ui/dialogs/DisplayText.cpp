@@ -19,4 +19,21 @@ std::string StoreText(const QString& text) {
     return text.toUtf8().toStdString();
 }
 
+QString ShortenedName(const QString& name) {
+    if (name.size() <= LongestShownName) {
+        return name;
+    }
+    static const QString ellipsis(QChar(0x2026));
+    qsizetype headEnd = (LongestShownName - ellipsis.size()) / 2;
+    qsizetype tailStart = name.size() - (LongestShownName - ellipsis.size() - headEnd);
+    // Neither half keeps half of a character written as a surrogate pair.
+    if (name.at(headEnd - 1).isHighSurrogate()) {
+        --headEnd;
+    }
+    if (name.at(tailStart).isLowSurrogate()) {
+        ++tailStart;
+    }
+    return name.first(headEnd) + ellipsis + name.sliced(tailStart);
+}
+
 } // namespace zelmox

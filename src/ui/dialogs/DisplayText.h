@@ -13,4 +13,9 @@ QString ShowText(std::string_view bytes);
 // What the user typed, stored as UTF-8.
 std::string StoreText(const QString& text);
 
+// A path or a name longer than a message can show, cut in the middle: its start and its end stay
+// (the folder and the file name of a path).
+inline constexpr qsizetype LongestShownName = 500;
+QString ShortenedName(const QString& name);
+
 } // namespace zelmox

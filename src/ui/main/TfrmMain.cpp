@@ -283,7 +283,7 @@ void TfrmMain::FormShow() {
                 ++startupScansPending_;
             }
         } else {
-            prompts_->Error(QStringLiteral("Cannot find Zelmox file \"") + path +
+            prompts_->Error(QStringLiteral("Cannot find Zelmox file \"") + ShortenedName(path) +
                             QStringLiteral("\"."));
             windowValues_.DefaultFilename.clear();
         }
