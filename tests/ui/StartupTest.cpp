@@ -2,6 +2,9 @@
 #include "DisplayText.h"
 #include "MainWindowFixture.h"
 
+#include <QScreen>
+#include <climits>
+
 namespace zelmox::test {
 namespace {
 
@@ -120,6 +123,16 @@ TEST_F(StartupTest, AHandEditedDefaultFileOfAnyLengthIsNamedCutInTheMessage) {
     EXPECT_TRUE(errors[0].startsWith("Cannot find Zelmox file \"/srv/xxx"));
     EXPECT_TRUE(errors[0].endsWith("xxx/gone.zelmox\"."));
     EXPECT_EQ(errors[0].size(), QString("Cannot find Zelmox file \"\".").size() + LongestShownName);
+}
+
+TEST_F(StartupTest, BoundsNoScreenWouldShowPutTheWindowOnThePrimaryScreen) {
+    MainWindowValues values;
+    values.Left = INT_MAX;
+    values.Top = INT_MIN;
+    ASSERT_TRUE(SaveSettings(paths, DefaultSettings(paths), values).ok);
+    CreateAndStart();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(window->geometry().topLeft())) << window->geometry().x();
 }
 
 TEST_F(StartupTest, StartUpRunsOnlyOnTheFirstShow) {

@@ -17,6 +17,7 @@
 #include "TrayCommands.h"
 #include "ViewCommands.h"
 #include "WatchCommands.h"
+#include "WindowPlacement.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -24,6 +25,7 @@
 #include <QHBoxLayout>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QScreen>
 #include <QStatusTipEvent>
 #include <QToolBar>
 
@@ -265,8 +267,14 @@ void TfrmMain::showEvent(QShowEvent* event) {
 // minimised window are not kept, and it would come back from the tray at its smallest.
 void TfrmMain::ApplyStoredBounds() {
     LoadSettings(paths_, settings_, windowValues_);
-    setGeometry(windowValues_.Left, windowValues_.Top, std::max(windowValues_.Width, MinimumWidth),
-                std::max(windowValues_.Height, MinimumHeight));
+    if (const QScreen* primary = QGuiApplication::primaryScreen()) {
+        QList<QRect> screens;
+        for (const QScreen* screen : QGuiApplication::screens()) {
+            screens << screen->availableGeometry();
+        }
+        setGeometry(
+            PlaceWindow(windowValues_, minimumSize(), screens, primary->availableGeometry()));
+    }
     if (options_.SilentScan) {
         setWindowState(Qt::WindowMinimized);
     }
