@@ -3,6 +3,7 @@
 #include "MainWindowFixture.h"
 
 #include <QScreen>
+#include <QWindow>
 #include <climits>
 
 namespace zelmox::test {
@@ -173,6 +174,42 @@ TEST_F(StartupTest, StoredBoundsHoldWithAndWithoutSilentScan) {
         EXPECT_TRUE(window->close());
         values = StoredWindowValues();
         EXPECT_EQ(QRect(values.Left, values.Top, values.Width, values.Height), stored) << silent;
+    }
+}
+
+// A second start or the tray's "restore" brings the window back, however it went to the tray.
+TEST_F(StartupTest, TheWindowComesBackFromTheTrayAsANormalOne) {
+    const struct {
+        const char* how;
+        QStringList arguments;
+        bool minimise;
+        bool settle; // the hide that follows the minimise has run
+    } ways[] = {
+        {"minimize, then back", {"zelmox"}, true, true},
+        {"back before the window has gone", {"zelmox"}, true, false},
+        {"a silent start, then back", {"zelmox", "silentscan"}, false, true},
+    };
+    tray.available = true;
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        CreateAndStart(way.arguments);
+        ASSERT_TRUE(WaitForScanEnd());
+        const QRect bounds = window->normalGeometry();
+        if (way.minimise) {
+            Button("sbMinimise")->click();
+        }
+        if (way.settle) {
+            ProcessQueuedEvents();
+            ASSERT_FALSE(window->isVisible());
+        }
+
+        window->RestoreFromTray();
+        ProcessQueuedEvents();
+
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_FALSE(window->isMinimized());
+        EXPECT_FALSE(window->windowHandle()->windowStates().testFlag(Qt::WindowMinimized));
+        EXPECT_EQ(window->normalGeometry(), bounds);
     }
 }
 

@@ -348,7 +348,12 @@ void TfrmMain::changeEvent(QEvent* event) {
     // Minimised by any means, the window goes to the tray, where there is one.
     if (event->type() == QEvent::WindowStateChange && isMinimized() &&
         trayCommands_->Icon().IsAvailable()) {
-        QTimer::singleShot(0, this, &QWidget::hide);
+        // A return from the tray may clear the state before this runs.
+        QTimer::singleShot(0, this, [this] {
+            if (isMinimized()) {
+                hide();
+            }
+        });
     }
 }
 
@@ -357,7 +362,15 @@ void TfrmMain::sbMinimiseClick() {
 }
 
 void TfrmMain::RestoreFromTray() {
-    showNormal();
+    // Hidden in the tray, the native window keeps the desktop's minimised mark (an iconic start
+    // hint), even where Qt already takes the window as normal, and the desktop would map it as an
+    // icon again. A new native window starts without the mark; the minimised state is cleared
+    // before it shows.
+    if (!isVisible()) {
+        destroy(true, false);
+    }
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
     raise();
     activateWindow();
 }
