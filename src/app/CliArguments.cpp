@@ -22,10 +22,13 @@ Commands:
           fetching each once for its starting values and snapshots, and saves FILE. A FILE that
           does not exist yet is created, and so is a missing snapshot folder. The scan type is
           0 (entire file) unless --scan-type gives 1 (text between tags) or 2 (size comparison).
+          A LIST that is not text (a NUL byte, or control characters other than tabs and line
+          ends) is refused, and nothing is added.
   export  Writes the address of every row of FILE to the text file OUT, one per line: the whole
           address, or with --names-only its last part. OUT is replaced, or with --append added to.
   list    Prints one line per watch: section, status, address, description, last check and last
-          change, separated by tabs.
+          change, separated by tabs. Control characters in a field are written as escapes (\t,
+          \n, \r, \x1b, ...), and a backslash as \\.
 
 Options:
   --data-dir DIR   the folder of the snapshot files; by default the one the settings give

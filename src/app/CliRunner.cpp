@@ -5,6 +5,7 @@
 #include "DataFileLock.h"
 #include "HttpClient.h"
 #include "Importer.h"
+#include "LineText.h"
 #include "PrivateFolder.h"
 #include "ScanDifferences.h"
 #include "ScanLog.h"
@@ -133,6 +134,13 @@ int CliRunner::Scan() {
 }
 
 int CliRunner::Import() {
+    // A list that is refused leaves no file behind, not even the lock file.
+    std::vector<std::string> lines;
+    std::string error;
+    if (!ReadImportList(arguments_.Second, lines, error)) {
+        err_ << error << '\n';
+        return ExitFailure;
+    }
     DataFileLock lock;
     if (!Lock(lock)) {
         return ExitFailure;
@@ -140,12 +148,6 @@ int CliRunner::Import() {
     SectionModel model;
     std::error_code ignored;
     if (std::filesystem::exists(arguments_.File, ignored) && !Load(model)) {
-        return ExitFailure;
-    }
-    std::vector<std::string> lines;
-    std::string error;
-    if (!ReadImportList(arguments_.Second, lines, error)) {
-        err_ << error << '\n';
         return ExitFailure;
     }
     std::string folder;
@@ -197,10 +199,15 @@ int CliRunner::List() {
             if (!watchRow.HoldsWatch()) {
                 continue;
             }
+            // A field may hold anything a page or a hand-edited list put there: the terminal shows
+            // it rather than obeying it, and a tab or a line end in it keeps to its column.
             const auto& cells = watchRow.Cells;
-            out_ << section.Name << '\t' << cells[ColSortKey] << '\t' << cells[ColAddress] << '\t'
-                 << cells[ColDescription] << '\t' << cells[ColLastCheck] << '\t'
-                 << cells[ColLastChange] << '\n';
+            out_ << EscapeControls(section.Name);
+            for (const int column :
+                 {ColSortKey, ColAddress, ColDescription, ColLastCheck, ColLastChange}) {
+                out_ << '\t' << EscapeControls(cells[static_cast<std::size_t>(column)]);
+            }
+            out_ << '\n';
         }
     }
     return ExitOk;

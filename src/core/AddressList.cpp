@@ -2,15 +2,22 @@
 
 #include "Address.h"
 #include "AtomicFile.h"
+#include "LineText.h"
 
+#include <array>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
 namespace zelmox {
 
 namespace {
+
+// Far more than a list of the pages a person watches: a larger file is no such list, and is not
+// read into memory to find that out.
+constexpr std::size_t LongestImportList = 16 * 1024 * 1024;
 
 std::string AfterLast(const std::string& text, const char* separators) {
     const std::size_t found = text.find_last_of(separators);
@@ -24,6 +31,44 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& err
         return false;
     }
     bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
+
+enum class ListRead { Read, NotAList, Failed };
+
+// Reads up to the longest list; a device or a folder is no list at all.
+ListRead ReadListFile(const std::string& path, std::string& bytes, std::string& error) {
+    std::error_code ignored;
+    const auto status = std::filesystem::status(path, ignored);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        return ListRead::NotAList;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "Cannot read \"" + path + "\": " + std::strerror(errno);
+        return ListRead::Failed;
+    }
+    std::array<char, 65536> chunk;
+    while (in.read(chunk.data(), chunk.size()) || in.gcount() > 0) {
+        bytes.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
+        if (bytes.size() > LongestImportList) {
+            return ListRead::NotAList;
+        }
+    }
+    return ListRead::Read;
+}
+
+// Binary data, not text: a NUL or another control character than a tab. Line ends are LF or CR LF.
+bool HoldsOnlyTextLines(std::string_view bytes) {
+    for (std::size_t at = 0; at < bytes.size();) {
+        const std::string_view character = bytes.substr(at, CharacterLength(bytes, at));
+        at += character.size();
+        const bool lineEnd =
+            character == "\n" || (character == "\r" && at < bytes.size() && bytes[at] == '\n');
+        if (IsControlCharacter(character) && character != "\t" && !lineEnd) {
+            return false;
+        }
+    }
     return true;
 }
 
@@ -73,7 +118,12 @@ FileWriteResult WriteExportFile(const std::string& path, const std::string& text
 
 bool ReadImportList(const std::string& path, std::vector<std::string>& lines, std::string& error) {
     std::string bytes;
-    if (!ReadWholeFile(path, bytes, error)) {
+    const ListRead read = ReadListFile(path, bytes, error);
+    if (read == ListRead::Failed) {
+        return false;
+    }
+    if (read == ListRead::NotAList || !HoldsOnlyTextLines(bytes)) {
+        error = "\"" + path + "\" is not an address list.";
         return false;
     }
     lines.clear();

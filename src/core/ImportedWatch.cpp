@@ -2,27 +2,20 @@
 
 #include "Address.h"
 #include "Digest.h"
+#include "LineText.h"
 #include "PageText.h"
 
 namespace zelmox {
 
-namespace {
-
-std::string AutomaticDescription(std::string_view content, const ImportOptions& options) {
-    if (!options.AutoDescription) {
-        return {};
+std::string PageDescription(std::string_view content, std::int32_t type) {
+    std::string_view described;
+    if (type == 1) {
+        described = GetPageTitle(content);
+    } else if (type == 2) {
+        described = GetMetaDescription(content);
     }
-    switch (options.AutoDescriptionType) {
-    case 1:
-        return SingleLine(GetPageTitle(content));
-    case 2:
-        return SingleLine(GetMetaDescription(content));
-    default:
-        return {};
-    }
+    return ControlsToSpaces(FirstCharacters(described, LongestPageDescription));
 }
-
-} // namespace
 
 void RecordFirstContent(TWatch& watch, std::string_view content, const Clock& clock) {
     watch.AddressMD5 = ComputeAddressMD5(watch);
@@ -57,8 +50,8 @@ TWatchObject MakeImportedWatch(const std::string& address, const ImportContent& 
         content.Ok ? std::string_view(content.Bytes) : std::string_view();
     if (!content.Ok) {
         watch.Manual = 1;
-    } else if (IsWebAddress(address)) {
-        watch.Description = AutomaticDescription(bytes, options);
+    } else if (IsWebAddress(address) && options.AutoDescription) {
+        watch.Description = PageDescription(bytes, options.AutoDescriptionType);
     }
     RecordFirstContent(watch, bytes, clock);
     return object;

@@ -3,6 +3,8 @@
 #include "Clock.h"
 #include "Watch.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -13,6 +15,13 @@ struct ImportOptions {
     bool AutoDescription = true;
     std::int32_t AutoDescriptionType = 1;
 };
+
+// A description taken from a page is at most this many characters long.
+inline constexpr std::size_t LongestPageDescription = 250;
+
+// The description a page gives of itself: its title for type 1, its meta description for type 2,
+// nothing for any other type. Cut to the longest description, control characters as spaces.
+std::string PageDescription(std::string_view content, std::int32_t type);
 
 // What reading or fetching an imported address gave.
 struct ImportContent {

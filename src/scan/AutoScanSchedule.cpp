@@ -18,8 +18,8 @@ constexpr std::int64_t MillisecondsPer(IntervalUnit unit) {
 }
 
 std::int32_t Limited(std::int64_t milliseconds) {
-    return static_cast<std::int32_t>(
-        std::clamp<std::int64_t>(milliseconds, 1, AutoScanSchedule::LongestInterval));
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+        milliseconds, AutoScanSchedule::ShortestInterval, AutoScanSchedule::LongestInterval));
 }
 
 } // namespace
@@ -35,6 +35,10 @@ int AutoScanSchedule::ChoiceFor(std::int32_t milliseconds) {
 
 std::int32_t AutoScanSchedule::CustomInterval(int count, IntervalUnit unit) {
     return Limited(static_cast<std::int64_t>(count) * MillisecondsPer(unit));
+}
+
+bool AutoScanSchedule::FitsLongestInterval(int count, IntervalUnit unit) {
+    return static_cast<std::int64_t>(count) * MillisecondsPer(unit) <= LongestInterval;
 }
 
 AutoScanSchedule::AutoScanSchedule(IntervalTimer& timer, std::function<bool()> isBusy,

@@ -39,11 +39,17 @@ public:
     static constexpr std::int32_t DefaultInterval = 900'000;
     // The longest period the timer and the settings file keep: about 24.8 days.
     static constexpr std::int32_t LongestInterval = std::numeric_limits<std::int32_t>::max();
+    static constexpr const char* LongestIntervalMessage =
+        "The longest interval is 24 days 20 hours (35,791 minutes).";
+    // A shorter period (none at all, from a hand-edited settings file) is raised to this.
+    static constexpr std::int32_t ShortestInterval = 1;
 
     // The item a stored interval checks: the fixed item of that interval, else "custom".
     static int ChoiceFor(std::int32_t milliseconds);
     // count units in milliseconds, worked out in 64 bits and cut to the longest interval.
     static std::int32_t CustomInterval(int count, IntervalUnit unit);
+    // Whether count units are within the longest interval, uncut.
+    static bool FitsLongestInterval(int count, IntervalUnit unit);
 
     // isBusy tells whether a scan must not start now; startScan starts the timed scan.
     AutoScanSchedule(IntervalTimer& timer, std::function<bool()> isBusy,
@@ -57,7 +63,7 @@ public:
     bool Toggle();
     std::int32_t Interval() const { return interval_; }
     // A different interval restarts the count while on; the interval in force changes nothing.
-    // It is kept between 1 ms and the longest interval.
+    // It is kept between the shortest and the longest interval.
     void SetInterval(std::int64_t milliseconds);
     // Ticks that started nothing because other work ran.
     int SkippedTicks() const { return skippedTicks_; }

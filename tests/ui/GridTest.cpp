@@ -154,6 +154,35 @@ TEST_F(GridTest, DeletedRowIsTheOneTheGridIsToldOf) {
     }
 }
 
+// A repaint elides and draws every character a cell is given: a cell is given at most what it
+// can show, cut between characters, whatever the watch holds.
+TEST_F(GridTest, ACellIsGivenNoMoreTextThanItCanShow) {
+    const std::size_t longest = SectionTableModel::LongestCellText;
+    const std::string e = "\xc3\xa9";
+    std::string flood;
+    for (std::size_t i = 0; i < 3 * longest; ++i) {
+        flood += e;
+    }
+    const std::pair<std::string, qsizetype> cases[] = {
+        {"short", 5},
+        {std::string(longest, 'a'), static_cast<qsizetype>(longest)},
+        {std::string(longest + 1, 'a'), static_cast<qsizetype>(longest)},
+        {flood, static_cast<qsizetype>(longest)},
+        {"a" + flood, static_cast<qsizetype>(longest)},
+    };
+    for (const auto& [description, shown] : cases) {
+        section.Empty();
+        TWatchObject object = StoredWatch("/a");
+        object.Watch.Description = description;
+        section.AddWatchRow(object, "0");
+        model.Reload();
+        const QString text = model.index(0, ColDescription).data().toString();
+        EXPECT_EQ(text.size(), shown) << description.size();
+        EXPECT_FALSE(text.contains(QChar::ReplacementCharacter)) << description.size();
+        EXPECT_TRUE(QString::fromStdString(description).startsWith(text)) << description.size();
+    }
+}
+
 class StatusSortTest : public MainWindowTest {
 protected:
     void SetUp() override {

@@ -1,5 +1,10 @@
 // Creating and first showing the main window: settings, the default data file, the silent scan.
+#include "DisplayText.h"
 #include "MainWindowFixture.h"
+
+#include <QScreen>
+#include <QWindow>
+#include <climits>
 
 namespace zelmox::test {
 namespace {
@@ -109,6 +114,28 @@ TEST_F(StartupTest, MissingDefaultFileIsReportedOnceThenForgottenAtExit) {
     EXPECT_TRUE(prompts.shown.empty());
 }
 
+TEST_F(StartupTest, AHandEditedDefaultFileOfAnyLengthIsNamedCutInTheMessage) {
+    const std::string missing = "/srv/" + std::string(10'000'000, 'x') + "/gone.zelmox";
+    WriteSettings(missing);
+    CreateAndStart();
+
+    const QStringList errors = prompts.Of(Kind::Error);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].startsWith("Cannot find Zelmox file \"/srv/xxx"));
+    EXPECT_TRUE(errors[0].endsWith("xxx/gone.zelmox\"."));
+    EXPECT_EQ(errors[0].size(), QString("Cannot find Zelmox file \"\".").size() + LongestShownName);
+}
+
+TEST_F(StartupTest, BoundsNoScreenWouldShowPutTheWindowOnThePrimaryScreen) {
+    MainWindowValues values;
+    values.Left = INT_MAX;
+    values.Top = INT_MIN;
+    ASSERT_TRUE(SaveSettings(paths, DefaultSettings(paths), values).ok);
+    CreateAndStart();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(window->geometry().topLeft())) << window->geometry().x();
+}
+
 TEST_F(StartupTest, StartUpRunsOnlyOnTheFirstShow) {
     UseDefaultFile({{"News", {StoredWatch("/tmp/a")}}, {"Software", {}}});
     CreateAndStart();
@@ -147,6 +174,42 @@ TEST_F(StartupTest, StoredBoundsHoldWithAndWithoutSilentScan) {
         EXPECT_TRUE(window->close());
         values = StoredWindowValues();
         EXPECT_EQ(QRect(values.Left, values.Top, values.Width, values.Height), stored) << silent;
+    }
+}
+
+// A second start or the tray's "restore" brings the window back, however it went to the tray.
+TEST_F(StartupTest, TheWindowComesBackFromTheTrayAsANormalOne) {
+    const struct {
+        const char* how;
+        QStringList arguments;
+        bool minimise;
+        bool settle; // the hide that follows the minimise has run
+    } ways[] = {
+        {"minimize, then back", {"zelmox"}, true, true},
+        {"back before the window has gone", {"zelmox"}, true, false},
+        {"a silent start, then back", {"zelmox", "silentscan"}, false, true},
+    };
+    tray.available = true;
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        CreateAndStart(way.arguments);
+        ASSERT_TRUE(WaitForScanEnd());
+        const QRect bounds = window->normalGeometry();
+        if (way.minimise) {
+            Button("sbMinimise")->click();
+        }
+        if (way.settle) {
+            ProcessQueuedEvents();
+            ASSERT_FALSE(window->isVisible());
+        }
+
+        window->RestoreFromTray();
+        ProcessQueuedEvents();
+
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_FALSE(window->isMinimized());
+        EXPECT_FALSE(window->windowHandle()->windowStates().testFlag(Qt::WindowMinimized));
+        EXPECT_EQ(window->normalGeometry(), bounds);
     }
 }
 

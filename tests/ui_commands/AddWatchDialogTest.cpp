@@ -311,6 +311,19 @@ TEST_F(AddWatchDialogTest, TitleBecomesTheDescriptionAsWrittenOnOneLine) {
     ASSERT_TRUE(PressOkAndWait());
     EXPECT_EQ(Result().Description, "First  Second Third");
 
+    // A title of any length gives 250 characters, cut between two of them, controls as spaces.
+    std::string flood = "<title>\x1b[2J";
+    std::string cut = " [2J";
+    for (int i = 0; i < 500'000; ++i) {
+        flood += "\xc3\xa9";
+        cut += i < 246 ? "\xc3\xa9" : "";
+    }
+    server.SetBody("/flood", flood + "</title>");
+    Open();
+    Address()->setText(QString::fromStdString(server.Url("/flood")));
+    ASSERT_TRUE(PressOkAndWait());
+    EXPECT_EQ(Result().Description, cut);
+
     // A description the user typed stays.
     Open();
     Description()->setText("mine");

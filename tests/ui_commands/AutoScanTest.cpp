@@ -37,6 +37,11 @@ protected:
             number->setValue(count);
             units->setCurrentText(unit);
             Control<QPushButton>(dialog, count == 0 ? "bCancel" : "bOK")->click();
+            // A refused interval keeps the dialog open, for another try or Cancel.
+            if (dialog.isVisible()) {
+                refused << QStringLiteral("%1 %2").arg(count).arg(unit);
+                Control<QPushButton>(dialog, "bCancel")->click();
+            }
         });
         Action("miInterval8")->trigger();
     }
@@ -63,6 +68,7 @@ protected:
     }
 
     QStringList opened;
+    QStringList refused;
 };
 
 TEST_F(AutoScanTest, IntervalMenuAndCustomDialogSetTheTimersPeriod) {
@@ -84,7 +90,7 @@ TEST_F(AutoScanTest, IntervalMenuAndCustomDialogSetTheTimersPeriod) {
         {"custom", 0, "", "miInterval7", 7'200'000},
         {"custom", 2, "Hours", "miInterval8", 7'200'000},
         {"custom", 1, "Minutes", "miInterval8", 60'000},
-        {"custom", 999, "Days", "miInterval8", Longest},
+        {"custom", 999, "Days", "miInterval8", 60'000},
         {"miInterval1", 0, "", "miInterval1", 120'000},
     };
     for (const auto& [item, count, unit, checked, interval] : steps) {
@@ -106,11 +112,44 @@ TEST_F(AutoScanTest, IntervalMenuAndCustomDialogSetTheTimersPeriod) {
     EXPECT_EQ(autoScanTimer.Period(), 3'600'000);
 }
 
+TEST_F(AutoScanTest, ACustomIntervalTheTimerCannotKeepIsRefusedWithAWord) {
+    const QString longest = "The longest interval is 24 days 20 hours (35,791 minutes).";
+    const std::tuple<int, const char*, int> asked[] = {{596, "Hours", 2'145'600'000},
+                                                       {597, "Hours", 0},
+                                                       {24, "Days", 2'073'600'000},
+                                                       {25, "Days", 0},
+                                                       {999, "Days", 0},
+                                                       {999, "Minutes", 59'940'000}};
+    for (const auto& [count, unit, interval] : asked) {
+        const std::int32_t before = AutoScan().Interval();
+        prompts.shown.clear();
+        refused.clear();
+        ChooseCustom(count, unit);
+        EXPECT_EQ(AutoScan().Interval(), interval == 0 ? before : interval) << count << unit;
+        EXPECT_EQ(refused.size(), interval == 0 ? 1 : 0) << count << unit;
+        EXPECT_EQ(prompts.Of(Kind::Error), interval == 0 ? QStringList{longest} : QStringList{})
+            << count << unit;
+    }
+
+    // The dialog that refused takes a shorter interval at once.
+    OnDialog<TfrmCustomInterval>([this](TfrmCustomInterval& dialog) {
+        auto* number = Control<QSpinBox>(dialog, "seInterval");
+        Control<QComboBox>(dialog, "cbIntervalType")->setCurrentText("Days");
+        number->setValue(30);
+        Control<QPushButton>(dialog, "bOK")->click();
+        EXPECT_TRUE(dialog.isVisible());
+        number->setValue(2);
+        Control<QPushButton>(dialog, "bOK")->click();
+    });
+    Action("miInterval8")->trigger();
+    EXPECT_EQ(AutoScan().Interval(), 172'800'000);
+}
+
 TEST_F(AutoScanTest, TheIntervalIsStoredAndChecksItsItemAtTheNextStart) {
-    ChooseCustom(999, "Days");
+    ChooseCustom(24, "Days");
     prompts.yesNoCancel = {Answer::No};
     window->close();
-    EXPECT_EQ(StoredWindowValues().Interval, Longest) << "not a negative number";
+    EXPECT_EQ(StoredWindowValues().Interval, 2'073'600'000) << "not a negative number";
 
     const std::pair<int, const char*> stored[] = {
         {Longest, "miInterval8"}, {1'800'000, "miInterval5"}, {240'000, "miInterval8"}};

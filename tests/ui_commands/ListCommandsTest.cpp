@@ -114,6 +114,22 @@ TEST_F(ListCommandsTest, ImportListReadsTheSameFromEitherLineEnd) {
     EXPECT_EQ(results[0].front(), "http://a/");
 }
 
+TEST_F(ListCommandsTest, AFileThatIsNoAddressListIsRefusedAndNothingIsAdded) {
+    const std::string list = dir.File("picture.txt");
+    WriteFile(list,
+              server.Url("/page") + "\r\n" + std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+    server.SetBody("/page", "page");
+    QSignalSpy finished(&window->Lists(), &ListCommands::ImportFinished);
+    StartImport(list, "rbAllText");
+
+    EXPECT_EQ(prompts.Of(Kind::Error),
+              QStringList{QString::fromStdString("\"" + list + "\" is not an address list.")});
+    EXPECT_FALSE(window->Lists().IsImporting());
+    EXPECT_TRUE(Tab(0).IsEmpty());
+    EXPECT_TRUE(std::filesystem::is_empty(paths.DataFolder));
+    EXPECT_EQ(server.Hits("/page"), 0);
+}
+
 TEST_F(ListCommandsTest, ImportAddsWatchesInListOrderAndExitWaitsForIt) {
     server.SetBody("/slow", "<title>Slow</title>", 400);
     server.SetBody("/fast", "<title>Fast</title>");

@@ -137,11 +137,17 @@ TEST_F(SettingsDialogTest, ValuesThatCannotBeSavedChangeNothing) {
         bool proxy;
         QString message; // empty: saved
         int page;
+        int port = 0; // saved: the HTTP and proxy ports then stored
+        int proxyPort = 0;
     } cases[] = {
         {"eCHTTPPort", "80a", false, "'80a' is not a valid integer value", 1},
         {"eCHTTPPort", "70000", false, "The HTTP Port must be a number from 0 to 65535.", 1},
+        {"eCHTTPPort", "65536", false, "The HTTP Port must be a number from 0 to 65535.", 1},
+        {"eCHTTPPort", "65535", false, "", 0, 65535, 3128},
         {"eCProxyPort", "-1", true, "The proxy Port must be a number from 0 to 65535.", 1},
-        {"eCProxyPort", "x", false, "", 0},
+        {"eCProxyPort", "65536", true, "The proxy Port must be a number from 0 to 65535.", 1},
+        {"eCProxyPort", "65535", true, "", 0, 8081, 65535},
+        {"eCProxyPort", "x", false, "", 0, 8081, 3128},
         {"eCCFolder", " ", false,
          "Please enter the custom cache folder, or untick \"Use a custom cache folder\".", 0},
     };
@@ -157,7 +163,8 @@ TEST_F(SettingsDialogTest, ValuesThatCannotBeSavedChangeNothing) {
         dialog->bSaveClick();
         if (c.message.isEmpty()) {
             EXPECT_EQ(dialog->result(), QDialog::Accepted);
-            EXPECT_EQ(settings.ProxyPort, before.ProxyPort) << "an unused port text keeps the port";
+            EXPECT_EQ(settings.HTTPPort, c.port);
+            EXPECT_EQ(settings.ProxyPort, c.proxyPort) << "an unused port text keeps the port";
             continue;
         }
         EXPECT_EQ(prompts.Of(Kind::Error), QStringList{c.message});

@@ -6,7 +6,7 @@
 
 namespace zelmox {
 
-QString ShowText(const std::string& bytes) {
+QString ShowText(std::string_view bytes) {
     QStringDecoder utf8(QStringDecoder::Utf8);
     const QString text = utf8(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
     if (!utf8.hasError()) {
@@ -17,6 +17,23 @@ QString ShowText(const std::string& bytes) {
 
 std::string StoreText(const QString& text) {
     return text.toUtf8().toStdString();
+}
+
+QString ShortenedName(const QString& name) {
+    if (name.size() <= LongestShownName) {
+        return name;
+    }
+    static const QString ellipsis(QChar(0x2026));
+    qsizetype headEnd = (LongestShownName - ellipsis.size()) / 2;
+    qsizetype tailStart = name.size() - (LongestShownName - ellipsis.size() - headEnd);
+    // Neither half keeps half of a character written as a surrogate pair.
+    if (name.at(headEnd - 1).isHighSurrogate()) {
+        --headEnd;
+    }
+    if (name.at(tailStart).isLowSurrogate()) {
+        ++tailStart;
+    }
+    return name.first(headEnd) + ellipsis + name.sliced(tailStart);
 }
 
 } // namespace zelmox

@@ -2,14 +2,20 @@
 
 #include <QString>
 #include <string>
+#include <string_view>
 
 namespace zelmox {
 
 // Bytes from data files and pages, shown as UTF-8, or as Windows-1252 when they are not valid
 // UTF-8.
-QString ShowText(const std::string& bytes);
+QString ShowText(std::string_view bytes);
 
 // What the user typed, stored as UTF-8.
 std::string StoreText(const QString& text);
+
+// A path or a name longer than a message can show, cut in the middle: its start and its end stay
+// (the folder and the file name of a path).
+inline constexpr qsizetype LongestShownName = 500;
+QString ShortenedName(const QString& name);
 
 } // namespace zelmox

@@ -3,7 +3,7 @@
 #include "Address.h"
 #include "DisplayText.h"
 #include "FixedSizeWindow.h"
-#include "PageText.h"
+#include "ImportedWatch.h"
 #include "Ports.h"
 #include "Settings.h"
 #include "Snapshot.h"
@@ -343,11 +343,7 @@ void TfrmAddWatch::OnPageFetched(bool ok, const QByteArray& content) {
     }
     if (eDescription_->text().isEmpty() && settings_.AutoDescription) {
         const std::string_view page(content.constData(), static_cast<std::size_t>(content.size()));
-        if (settings_.AutoDescriptionType == 1) {
-            eDescription_->setText(ShowText(SingleLine(GetPageTitle(page))));
-        } else if (settings_.AutoDescriptionType == 2) {
-            eDescription_->setText(ShowText(SingleLine(GetMetaDescription(page))));
-        }
+        eDescription_->setText(ShowText(PageDescription(page, settings_.AutoDescriptionType)));
     }
     accept();
 }

@@ -1,6 +1,7 @@
 #include "TfrmCustomInterval.h"
 
 #include "FixedSizeWindow.h"
+#include "Ports.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -11,8 +12,9 @@
 
 namespace zelmox {
 
-TfrmCustomInterval::TfrmCustomInterval(QWidget* parent)
-    : QDialog(parent), seInterval_(new QSpinBox), cbIntervalType_(new QComboBox) {
+TfrmCustomInterval::TfrmCustomInterval(UserPrompts& prompts, QWidget* parent)
+    : QDialog(parent), prompts_(prompts), seInterval_(new QSpinBox),
+      cbIntervalType_(new QComboBox) {
     setObjectName(QStringLiteral("frmCustomInterval"));
     setWindowTitle(QStringLiteral("Set Autoscan Interval"));
 
@@ -38,7 +40,7 @@ TfrmCustomInterval::TfrmCustomInterval(QWidget* parent)
     layout->addWidget(seInterval_, 1, 0);
     layout->addWidget(cbIntervalType_, 1, 1);
     layout->addWidget(buttons, 2, 0, 1, 2);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::accepted, this, &TfrmCustomInterval::bOKClick);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     FixWindowSize(*this, QSize(ClientWidth, ClientHeight).expandedTo(sizeHint()));
@@ -53,8 +55,18 @@ IntervalUnit TfrmCustomInterval::Unit() const {
     return static_cast<IntervalUnit>(cbIntervalType_->currentIndex());
 }
 
-std::optional<std::int32_t> ExecuteCustomInterval(QWidget* parent) {
-    TfrmCustomInterval dialog(parent);
+void TfrmCustomInterval::bOKClick() {
+    if (!AutoScanSchedule::FitsLongestInterval(Count(), Unit())) {
+        prompts_.Error(QString::fromLatin1(AutoScanSchedule::LongestIntervalMessage));
+        seInterval_->setFocus();
+        seInterval_->selectAll();
+        return;
+    }
+    accept();
+}
+
+std::optional<std::int32_t> ExecuteCustomInterval(UserPrompts& prompts, QWidget* parent) {
+    TfrmCustomInterval dialog(prompts, parent);
     if (dialog.exec() != QDialog::Accepted) {
         return std::nullopt;
     }

@@ -11,8 +11,11 @@ class QSpinBox;
 
 namespace zelmox {
 
+class UserPrompts;
+
 // Asks for an automatic-scan interval of its own: a number from 1 to 999 and a unit. Made anew
-// for every question, so it always opens at 1 Minutes.
+// for every question, so it always opens at 1 Minutes. An interval longer than the timer keeps is
+// refused with a word, and the dialog stays open.
 class TfrmCustomInterval : public QDialog {
     Q_OBJECT
 
@@ -20,18 +23,20 @@ public:
     static constexpr int ClientWidth = 193;
     static constexpr int ClientHeight = 105;
 
-    explicit TfrmCustomInterval(QWidget* parent = nullptr);
+    explicit TfrmCustomInterval(UserPrompts& prompts, QWidget* parent = nullptr);
 
     int Count() const;
     IntervalUnit Unit() const;
 
+    void bOKClick();
+
 private:
+    UserPrompts& prompts_;
     QSpinBox* seInterval_;
     QComboBox* cbIntervalType_;
 };
 
-// Shows the dialog; the interval in milliseconds, cut to the longest the timer keeps, or nothing
-// when it was cancelled.
-std::optional<std::int32_t> ExecuteCustomInterval(QWidget* parent);
+// Shows the dialog; the interval in milliseconds, or nothing when it was cancelled.
+std::optional<std::int32_t> ExecuteCustomInterval(UserPrompts& prompts, QWidget* parent);
 
 } // namespace zelmox

@@ -80,7 +80,8 @@ void AutoScanCommands::tbAutoScanClick() {
 void AutoScanCommands::SetAutoScanIntervalClick(int choice) {
     std::int64_t interval = IntervalChoices[static_cast<std::size_t>(choice)].Milliseconds;
     if (choice == CustomChoice) {
-        const std::optional<std::int32_t> asked = ExecuteCustomInterval(&window_);
+        const std::optional<std::int32_t> asked =
+            ExecuteCustomInterval(window_.Prompts(), &window_);
         if (!asked) {
             // The menu checked "custom" when it was chosen; Cancel changes nothing.
             Check(checked_);

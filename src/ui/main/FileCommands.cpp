@@ -179,7 +179,7 @@ void FileCommands::NewClick() {
 FileCommands::SaveOutcome FileCommands::SaveTo(const QString& path) {
     const std::string file = StoreText(path);
     if (guard_.ChangedSinceRemembered(file) &&
-        !window_.Prompts().AskYesNo(ChangedOnDisk.arg(path))) {
+        !window_.Prompts().AskYesNo(ChangedOnDisk.arg(ShortenedName(path)))) {
         return SaveOutcome::Cancelled;
     }
     DataFileLock saveLock;
@@ -263,7 +263,8 @@ void FileCommands::MenuOpenRecent(int number) {
     }
     const QString path = ShowText(window_.Settings().Recent[static_cast<std::size_t>(number - 1)]);
     if (!QFileInfo::exists(path)) {
-        window_.Prompts().Warning(QStringLiteral("Cannot find Zelmox file: ") + path);
+        window_.Prompts().Warning(QStringLiteral("Cannot find Zelmox file: ") +
+                                  ShortenedName(path));
         return;
     }
     LoadDataFile(path);

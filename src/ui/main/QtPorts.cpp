@@ -1,6 +1,7 @@
 #include "QtPorts.h"
 
 #include "AddressUrl.h"
+#include "DisplayText.h"
 #include "Images.h"
 #include "TfChooseDir.h"
 #include "WaveLength.h"
@@ -26,10 +27,15 @@ namespace {
 
 const QString MessageCaption = QStringLiteral("Zelmox");
 
-// Message texts break their lines with carriage returns.
+// Message texts break their lines with carriage returns. A line may carry a path or a name from
+// a hand-edited file, of any length: a box lays out every character of it, so each line is cut to
+// what a message shows.
 QString Shown(const QString& text) {
-    QString shown = text;
-    return shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QStringList lines = QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n')).split('\n');
+    for (QString& line : lines) {
+        line = ShortenedName(line);
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 // Room for the icon and the buttons of a dialog's title bar.

@@ -1,6 +1,7 @@
 #include "SectionTableModel.h"
 
 #include "DisplayText.h"
+#include "LineText.h"
 
 namespace zelmox {
 
@@ -21,7 +22,10 @@ QVariant SectionTableModel::data(const QModelIndex& index, int role) const {
     }
     const WatchRow& row = section_.Row(GridRow(index.row()));
     if (role == Qt::DisplayRole && index.column() != ColStatus) {
-        return ShowText(row.Cells[static_cast<std::size_t>(index.column())]);
+        // Eliding and drawing measure every character of a text at each repaint: a cell is given
+        // no more than it can show.
+        return ShowText(
+            FirstCharacters(row.Cells[static_cast<std::size_t>(index.column())], LongestCellText));
     }
     if (role == WatchRole) {
         return QVariant::fromValue(static_cast<const void*>(&row));

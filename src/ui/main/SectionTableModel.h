@@ -14,6 +14,8 @@ class SectionTableModel : public QAbstractTableModel {
 public:
     // The watch object of a row, for the painter of the status column.
     static constexpr int WatchRole = Qt::UserRole + 1;
+    // The most characters a cell shows: more than the widest screen holds in the grid's font.
+    static constexpr std::size_t LongestCellText = 4096;
 
     SectionTableModel(Section& section, QObject* parent = nullptr);
 

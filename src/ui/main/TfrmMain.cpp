@@ -17,6 +17,7 @@
 #include "TrayCommands.h"
 #include "ViewCommands.h"
 #include "WatchCommands.h"
+#include "WindowPlacement.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -24,6 +25,7 @@
 #include <QHBoxLayout>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QScreen>
 #include <QStatusTipEvent>
 #include <QToolBar>
 
@@ -265,8 +267,14 @@ void TfrmMain::showEvent(QShowEvent* event) {
 // minimised window are not kept, and it would come back from the tray at its smallest.
 void TfrmMain::ApplyStoredBounds() {
     LoadSettings(paths_, settings_, windowValues_);
-    setGeometry(windowValues_.Left, windowValues_.Top, std::max(windowValues_.Width, MinimumWidth),
-                std::max(windowValues_.Height, MinimumHeight));
+    if (const QScreen* primary = QGuiApplication::primaryScreen()) {
+        QList<QRect> screens;
+        for (const QScreen* screen : QGuiApplication::screens()) {
+            screens << screen->availableGeometry();
+        }
+        setGeometry(
+            PlaceWindow(windowValues_, minimumSize(), screens, primary->availableGeometry()));
+    }
     if (options_.SilentScan) {
         setWindowState(Qt::WindowMinimized);
     }
@@ -283,7 +291,7 @@ void TfrmMain::FormShow() {
                 ++startupScansPending_;
             }
         } else {
-            prompts_->Error(QStringLiteral("Cannot find Zelmox file \"") + path +
+            prompts_->Error(QStringLiteral("Cannot find Zelmox file \"") + ShortenedName(path) +
                             QStringLiteral("\"."));
             windowValues_.DefaultFilename.clear();
         }
@@ -340,7 +348,12 @@ void TfrmMain::changeEvent(QEvent* event) {
     // Minimised by any means, the window goes to the tray, where there is one.
     if (event->type() == QEvent::WindowStateChange && isMinimized() &&
         trayCommands_->Icon().IsAvailable()) {
-        QTimer::singleShot(0, this, &QWidget::hide);
+        // A return from the tray may clear the state before this runs.
+        QTimer::singleShot(0, this, [this] {
+            if (isMinimized()) {
+                hide();
+            }
+        });
     }
 }
 
@@ -349,7 +362,15 @@ void TfrmMain::sbMinimiseClick() {
 }
 
 void TfrmMain::RestoreFromTray() {
-    showNormal();
+    // Hidden in the tray, the native window keeps the desktop's minimised mark (an iconic start
+    // hint), even where Qt already takes the window as normal, and the desktop would map it as an
+    // icon again. A new native window starts without the mark; the minimised state is cleared
+    // before it shows.
+    if (!isVisible()) {
+        destroy(true, false);
+    }
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
     raise();
     activateWindow();
 }

@@ -26,6 +26,34 @@ TEST(AutoScanScheduleTest, IntervalsOfTheMenuAndCustomOnesCutToTheLongest) {
     }
 }
 
+TEST(AutoScanScheduleTest, IntervalsOutsideTheTimersRangeAreBoundedOrRefused) {
+    FakeTimer timer;
+    AutoScanSchedule schedule(
+        timer, [] { return false; }, [] {});
+    const std::pair<std::int64_t, std::int32_t> set[] = {
+        {0, AutoScanSchedule::ShortestInterval},
+        {-60'000, AutoScanSchedule::ShortestInterval},
+        {AutoScanSchedule::ShortestInterval, AutoScanSchedule::ShortestInterval},
+        {std::int64_t{Longest} + 1, Longest},
+    };
+    for (const auto& [asked, kept] : set) {
+        schedule.SetInterval(asked);
+        EXPECT_EQ(schedule.Interval(), kept) << asked;
+    }
+
+    // What the custom dialog lets through: nothing the timer would cut short.
+    const struct {
+        int count;
+        IntervalUnit unit;
+        bool fits;
+    } custom[] = {{999, IntervalUnit::Minutes, true}, {596, IntervalUnit::Hours, true},
+                  {597, IntervalUnit::Hours, false},  {24, IntervalUnit::Days, true},
+                  {25, IntervalUnit::Days, false},    {999, IntervalUnit::Days, false}};
+    for (const auto& c : custom) {
+        EXPECT_EQ(AutoScanSchedule::FitsLongestInterval(c.count, c.unit), c.fits) << c.count;
+    }
+}
+
 TEST(AutoScanScheduleTest, TicksEveryIntervalSkippingBusyOnesAndRestartingOnlyForANewInterval) {
     FakeTimer timer;
     bool busy = false;

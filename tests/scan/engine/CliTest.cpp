@@ -389,5 +389,42 @@ TEST_F(CliTest, ListPrintsOneTabSeparatedLinePerWatch) {
                               AddedStamp + "\tn/a\n");
 }
 
+TEST_F(CliTest, ListWritesControlCharactersOfAnyFieldAsEscapes) {
+    TWatchObject crafted = Page("/a", "a");
+    crafted.Watch.Description = "\x1b]0;owned\x07\x1b[2J\tcolumn\\end";
+    crafted.Watch.LastScan = "\x9b"
+                             "2J";
+    WriteList(file, {{"Sec\x1btion", {crafted}}});
+    const std::string stored = ReadFile(file);
+
+    const CliResult result = Run({"list", file});
+
+    ASSERT_TRUE(result.Finished);
+    EXPECT_EQ(result.ExitCode, 0) << result.Err;
+    EXPECT_EQ(result.Out, "Sec\\x1btion\t0\t" + server.Url("/a") +
+                              "\t\\x1b]0;owned\\x07\\x1b[2J\\tcolumn\\\\end\t\\x9b2J\tn/a\n");
+    EXPECT_EQ(ReadFile(file), stored) << "the list keeps its bytes";
+}
+
+TEST_F(CliTest, ImportOfAFileThatIsNoAddressListAddsAndWritesNothing) {
+    std::string noise;
+    for (int i = 0; i < 4096; ++i) {
+        noise += static_cast<char>((i * 7919 + 13) % 256);
+    }
+    const std::string list = root.File("noise.bin");
+    WriteFile(list, server.Url("/page") + "\n" + noise);
+    server.SetBody("/page", "page");
+
+    const CliResult result = Run({"import", file, list, "--data-dir", dataDir});
+
+    ASSERT_TRUE(result.Finished);
+    EXPECT_EQ(result.ExitCode, 1);
+    EXPECT_EQ(result.Err, "\"" + list + "\" is not an address list.\n");
+    EXPECT_FALSE(FileExists(file));
+    EXPECT_FALSE(FileExists(file + ".lock"));
+    EXPECT_TRUE(FolderContents(dataDir).empty());
+    EXPECT_EQ(server.Hits("/page"), 0);
+}
+
 } // namespace
 } // namespace zelmox::test

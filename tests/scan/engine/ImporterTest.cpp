@@ -164,5 +164,14 @@ TEST_F(ImporterTest, LocalFileIsReadAsText) {
     EXPECT_EQ(Snapshot(path, 0, "_x"), text + "\r\n");
 }
 
+TEST_F(ImporterTest, DescriptionOfAFloodedTitleIsCutAndOnOneLine) {
+    const std::string title = "\x1b]0;owned\x07" + std::string(2'000'000, 'x');
+    server.SetBody("/flood", "<title>" + title + "</title>");
+
+    EXPECT_EQ(Import({server.Url("/flood")}), 1);
+
+    EXPECT_EQ(WatchAt(0, 1).Description, " ]0;owned " + std::string(240, 'x'));
+}
+
 } // namespace
 } // namespace zelmox::test
