@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <QWebEngineLoadingInfo>
+#include <QtGlobal>
+
+namespace zelmox {
+
+// Why a render failed, in the plain words users see. Every message a render can give has its
+// home here.
+
+// The longest engine text passed on to users.
+inline constexpr int MaxReasonLength = 200;
+
+// The engine's own words made fit for a label or a terminal: control and format characters become
+// spaces, runs of blanks one space, and the text is cut to MaxReasonLength characters.
+QString PlainReason(const QString& text);
+
+// "HTTP 404 Not Found" for the common codes, "HTTP <code>" for the others.
+QString HttpStatusReason(int code);
+
+// A load the engine reported as failed or stopped: the HTTP status of the page itself, the usual
+// network failures in words, else the engine's error text.
+QString LoadFailureReason(QWebEngineLoadingInfo::ErrorDomain domain, int code,
+                          const QString& engineText);
+
+QString RefusedAddressReason();
+QString NoAnswerReason(int limitMs);
+QString NotSettledReason(int limitMs);
+QString NotReadReason(int limitMs);
+QString NotSerialisedReason();
+QString TooLargeReason(qint64 limitBytes);
+QString RendererEndedReason();
+
+} // namespace zelmox

@@ -1,0 +1,57 @@
+#include "RenderProfile.h"
+
+#include "SchemeGuard.h"
+
+#include <QWebEngineDownloadRequest>
+#include <QWebEngineSettings>
+
+namespace zelmox {
+
+namespace {
+
+void ApplyPageSettings(QWebEngineSettings& settings) {
+    using Setting = QWebEngineSettings::WebAttribute;
+    for (const auto& [setting, on] : {
+             std::pair{Setting::JavascriptEnabled, true},
+             // Images add requests and wait but never text; the document names them all the same.
+             std::pair{Setting::AutoLoadImages, false},
+             std::pair{Setting::LocalContentCanAccessFileUrls, false},
+             std::pair{Setting::LocalContentCanAccessRemoteUrls, false},
+             std::pair{Setting::JavascriptCanOpenWindows, false},
+             std::pair{Setting::JavascriptCanAccessClipboard, false},
+             std::pair{Setting::JavascriptCanPaste, false},
+             std::pair{Setting::AllowWindowActivationFromJavaScript, false},
+             std::pair{Setting::PluginsEnabled, false},
+             std::pair{Setting::PdfViewerEnabled, false},
+             std::pair{Setting::WebGLEnabled, false},
+             std::pair{Setting::Accelerated2dCanvasEnabled, false},
+             std::pair{Setting::ScreenCaptureEnabled, false},
+             std::pair{Setting::FullScreenSupportEnabled, false},
+             std::pair{Setting::PlaybackRequiresUserGesture, true},
+             std::pair{Setting::AllowRunningInsecureContent, false},
+             std::pair{Setting::AllowGeolocationOnInsecureOrigins, false},
+             std::pair{Setting::HyperlinkAuditingEnabled, false},
+             std::pair{Setting::DnsPrefetchEnabled, false},
+             std::pair{Setting::WebRTCPublicInterfacesOnly, true},
+             // A failed load ends the render with its reason; the engine's own error page would
+             // only hide it.
+             std::pair{Setting::ErrorPageEnabled, false},
+         }) {
+        settings.setAttribute(setting, on);
+    }
+}
+
+} // namespace
+
+RenderProfile::RenderProfile(QObject* parent) : QWebEngineProfile(parent) {
+    setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+    setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+    setSpellCheckEnabled(false);
+    // A child of the profile, so that it outlives the profile's own teardown.
+    setUrlRequestInterceptor(new SchemeGuard(this));
+    ApplyPageSettings(*settings());
+    connect(this, &QWebEngineProfile::downloadRequested, this,
+            [](QWebEngineDownloadRequest* download) { download->cancel(); });
+}
+
+} // namespace zelmox
