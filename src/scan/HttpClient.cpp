@@ -231,7 +231,6 @@ QUrl RequestUrl(const QByteArray& address) {
 
 ConnectionSettings ConnectionSettingsOf(const TSettings& settings) {
     ConnectionSettings connection;
-    connection.HTTPPort = settings.HTTPPort;
     connection.UseProxySettings = settings.UseProxySettings;
     connection.BasicAuthentication = settings.BasicAuthentication;
     connection.ProxyServer = QString::fromStdString(settings.ProxyServer);

@@ -12,7 +12,6 @@ struct TSettings;
 
 // How a client reaches the web: the connection values of the settings record.
 struct ConnectionSettings {
-    int HTTPPort = 80;
     bool UseProxySettings = false;
     bool BasicAuthentication = false;
     QString ProxyServer;

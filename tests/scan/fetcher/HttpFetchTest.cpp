@@ -1,5 +1,6 @@
 #include "FetchTestSupport.h"
 #include "HttpClient.h"
+#include "Settings.h"
 #include "TempDir.h"
 
 #include <filesystem>
@@ -90,9 +91,9 @@ TEST_F(HttpFetchTest, ExplicitPortWinsOverHttpPortSetting) {
     other.Page("/where", [] { return "other server"; });
     ASSERT_TRUE(other.Start());
 
-    ConnectionSettings settings;
+    TSettings settings;
     settings.HTTPPort = other.Port();
-    client_.ApplyConnectionSettings(settings);
+    ApplyConnectionSettings(client_, settings);
     EXPECT_TRUE(Succeeded(Fetch(client_, Url("/where")), "addressed server"));
 }
 
@@ -119,9 +120,9 @@ TEST_F(HttpFetchTest, AddressWithoutPortGoesToPort80) {
 
     // Its own client, gone before the port 80 server, which would wait for its idle connection.
     HttpClient client;
-    ConnectionSettings settings;
+    TSettings settings;
     settings.HTTPPort = server_.Port();
-    client.ApplyConnectionSettings(settings);
+    ApplyConnectionSettings(client, settings);
     EXPECT_TRUE(Succeeded(Fetch(client, "http://127.0.0.1/where"), "port 80"));
 }
 
