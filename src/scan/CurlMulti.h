@@ -1,10 +1,14 @@
 #pragma once
 
+#include "CurlHandles.h"
+
 #include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 #include <map>
+#include <optional>
 #include <set>
+#include <string>
 
 class QSocketNotifier;
 
@@ -33,18 +37,16 @@ public:
     CurlMulti(const CurlMulti&) = delete;
     CurlMulti& operator=(const CurlMulti&) = delete;
 
-    // The cookie store every transfer of this client uses (a CURLSH handle).
-    void* Share() const { return share_; }
-
-    // Starts an easy handle that was set up by the transfer; Remove stops it (and must come before
-    // the handle is cleaned up).
-    void Add(void* easy, Transfer& transfer);
-    void Remove(void* easy);
+    // Starts an easy handle that was set up by the transfer, or gives the network library's reason
+    // why it will not. Remove stops it (and must come before the handle is cleaned up); a
+    // transfer paused until the next turn is then not resumed.
+    std::optional<std::string> Add(CURL* easy, Transfer& transfer);
+    void Remove(CURL* easy);
 
     // Whether this turn of the event loop has taken in all it may. A transfer that is handed data
     // past that pauses and has ResumeNextTurn take it up again in the next turn.
     bool TurnSpent();
-    void ResumeNextTurn(void* easy);
+    void ResumeNextTurn(CURL* easy);
 
 private:
     // Notifiers of one socket, owned as children of this object.
@@ -67,8 +69,8 @@ private:
     void ActOnDeferred();
     void ReportEnded();
 
-    void* multi_ = nullptr;
-    void* share_ = nullptr;
+    // Why the library would not set the handles up; then every transfer is refused.
+    std::string refusal_;
     QTimer timer_;
     std::map<int, SocketWatch> sockets_;
     QElapsedTimer turn_;
@@ -76,8 +78,13 @@ private:
     // Sockets whose events wait for the next turn, with those events.
     std::map<int, int> deferred_;
     // Transfers paused until the next turn.
-    std::set<void*> paused_;
+    std::set<CURL*> paused_;
     std::set<Transfer*> transfers_;
+    // Last, so that they go first: closing its connections, the library still reports sockets and
+    // timers to the members above. The cookie store every transfer of this client uses goes after
+    // the multi handle.
+    ShareHandle share_;
+    MultiHandle multi_;
 };
 
 } // namespace zelmox

@@ -53,6 +53,10 @@ public:
     // Certificates (PEM) trusted in place of the system's store, as for a private authority.
     void SetTrustedCertificates(QByteArray pem) { trustedCertificates_ = std::move(pem); }
 
+    // For tests. No name is looked up: every web address fails as a host not found, and no query
+    // leaves the machine.
+    void RefuseNameLookups() { refuseNameLookups_ = true; }
+
 private:
     std::unique_ptr<CurlMulti> transfers_;
     ConnectionSettings connection_;
@@ -60,6 +64,7 @@ private:
     int overallTimeoutMs_ = DefaultOverallTimeoutMs;
     qint64 maxBodyBytes_ = DefaultMaxBodyBytes;
     QByteArray trustedCertificates_;
+    bool refuseNameLookups_ = false;
 };
 
 // The host a web address is fetched from (the limit of fetches at once to one host counts by it);

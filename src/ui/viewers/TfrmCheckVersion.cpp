@@ -146,16 +146,15 @@ void TfrmCheckVersion::FormShow() {
 void TfrmCheckVersion::Fetch(const QString& path, ReplyHandler handler) {
     ContentFetch* fetch = client_.FetchContent((QStringLiteral("http://") + host_ + path).toUtf8());
     pending_ = fetch;
-    connect(fetch, &ContentFetch::Finished, this,
-            [this, handler](bool ok, const QByteArray& content) {
-                pending_ = nullptr;
-                (this->*handler)(ok, content);
-            });
+    connect(fetch, &ContentFetch::Finished, this, [this, handler](const FetchResult& reply) {
+        pending_ = nullptr;
+        (this->*handler)(reply);
+    });
 }
 
-void TfrmCheckVersion::VersionArrived(bool ok, const QByteArray& content) {
-    const QStringList lines = FirstLines(content, 2);
-    if (!ok || lines.size() < 2) {
+void TfrmCheckVersion::VersionArrived(const FetchResult& reply) {
+    const QStringList lines = reply.Ok ? FirstLines(reply.Content, 2) : QStringList();
+    if (lines.size() < 2) {
         ShowFailure();
         return;
     }
@@ -170,12 +169,12 @@ void TfrmCheckVersion::VersionArrived(bool ok, const QByteArray& content) {
     Fetch(QStringLiteral("/versions/history") + VersionFileName, &TfrmCheckVersion::HistoryArrived);
 }
 
-void TfrmCheckVersion::HistoryArrived(bool ok, const QByteArray& content) {
-    if (!ok) {
+void TfrmCheckVersion::HistoryArrived(const FetchResult& reply) {
+    if (!reply.Ok) {
         ShowFailure();
         return;
     }
-    mHistory_->setPlainText(ShowText(content.toStdString()));
+    mHistory_->setPlainText(ShowText(reply.Content.toStdString()));
 }
 
 void TfrmCheckVersion::ShowFailure() {

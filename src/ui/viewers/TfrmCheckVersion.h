@@ -37,14 +37,14 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    using ReplyHandler = void (TfrmCheckVersion::*)(bool ok, const QByteArray& content);
+    using ReplyHandler = void (TfrmCheckVersion::*)(const FetchResult& reply);
 
     void BuildControls();
     QLabel* AddLabel(const QString& name, const QString& caption, int left, int top);
     void FormShow();
     void Fetch(const QString& path, ReplyHandler handler);
-    void VersionArrived(bool ok, const QByteArray& content);
-    void HistoryArrived(bool ok, const QByteArray& content);
+    void VersionArrived(const FetchResult& reply);
+    void HistoryArrived(const FetchResult& reply);
     void ShowFailure();
 
     QString host_;

@@ -14,7 +14,6 @@
 
 #include <QCryptographicHash>
 #include <QSignalSpy>
-#include <QTcpServer>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <initializer_list>
@@ -28,15 +27,6 @@ inline void PrintTo(const QVariant& value, std::ostream* out) {
 }
 
 namespace zelmox::test {
-
-// An address on 127.0.0.1 where nothing listens.
-inline std::string ClosedPortUrl(const std::string& path) {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    const int port = probe.serverPort();
-    probe.close();
-    return "http://127.0.0.1:" + std::to_string(port) + path;
-}
 
 // Digest text computed apart from the program's own digest code.
 inline std::string Md5Hex(const std::string& bytes) {

@@ -33,7 +33,7 @@ TEST_F(HttpFetchTest, BodyArrivesAsSentWithoutDecoding) {
 
     EXPECT_TRUE(Succeeded(Fetch(client_, Url("/raw")), raw));
     EXPECT_TRUE(Succeeded(Fetch(client_, Url("/gzip")), gzip));
-    const FetchResult whole = Fetch(client_, Url("/large"));
+    const FetchReport whole = Fetch(client_, Url("/large"));
     EXPECT_TRUE(whole.ok && whole.content == large) << whole.content.size() << " bytes came";
     for (const httplib::Headers& headers : requests_.Headers("/gzip")) {
         const auto encodings = HeaderValues(headers, "Accept-Encoding");
@@ -136,7 +136,7 @@ TEST_F(HttpFetchTest, WwwWithoutSchemeIsAWebAddress) {
     const TempDir dir;
     std::filesystem::create_directory(dir.File("www.site"));
     WriteFile(dir.File("www.site/page.html"), "local page");
-    const FetchResult result = Fetch(client_, dir.File("www.site/page.html"));
+    const FetchReport result = Fetch(client_, dir.File("www.site/page.html"));
     EXPECT_TRUE(Failed(result));
     EXPECT_LT(result.elapsedMs, 3000);
 }
@@ -164,7 +164,7 @@ TEST_F(HttpFetchTest, ClosedPortFails) {
         ASSERT_TRUE(gone.Start());
         port = gone.Port();
     }
-    const FetchResult result = Fetch(client_, "http://127.0.0.1:" + std::to_string(port) + "/");
+    const FetchReport result = Fetch(client_, "http://127.0.0.1:" + std::to_string(port) + "/");
     EXPECT_TRUE(Failed(result));
     EXPECT_LT(result.elapsedMs, 3000);
 }
