@@ -163,7 +163,7 @@ bool CurlMulti::TurnSpent() {
         QTimer::singleShot(0, this, &CurlMulti::ActOnDeferred);
         return false;
     }
-    return turn_.hasExpired(TurnBudgetMs);
+    return std::chrono::nanoseconds(turn_.nsecsElapsed()) >= turnBudget_;
 }
 
 void CurlMulti::Defer(int socket, int events) {

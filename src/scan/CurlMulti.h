@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
+#include <chrono>
 #include <map>
 #include <optional>
 #include <set>
@@ -47,6 +48,11 @@ public:
     // past that pauses and has ResumeNextTurn take it up again in the next turn.
     bool TurnSpent();
     void ResumeNextTurn(CURL* easy);
+    // Whether the transfer waits in its pause for the next turn.
+    bool ResumesNextTurn(CURL* easy) const { return paused_.count(easy) != 0; }
+    // How long a turn may take in data. Tests set zero, so that every turn runs out at its first
+    // piece of data.
+    void SetTurnBudget(std::chrono::microseconds budget) { turnBudget_ = budget; }
 
 private:
     // Notifiers of one socket, owned as children of this object.
@@ -58,9 +64,6 @@ private:
         // Listens for what curl asked, or for nothing.
         void Listen(bool on);
     };
-    // How long one turn of the event loop may spend taking in what the sockets brought.
-    static constexpr int TurnBudgetMs = 8;
-
     static int OnSocket(void* easy, int socket, int what, void* self, void* socketData);
     static int OnTimer(void* multi, long timeoutMs, void* self);
     void WatchSocket(int socket, int what);
@@ -71,6 +74,8 @@ private:
 
     // Why the library would not set the handles up; then every transfer is refused.
     std::string refusal_;
+    // How long one turn of the event loop may spend taking in what the sockets brought.
+    std::chrono::microseconds turnBudget_ = std::chrono::milliseconds(8);
     QTimer timer_;
     std::map<int, SocketWatch> sockets_;
     QElapsedTimer turn_;

@@ -399,6 +399,10 @@ HttpClient::HttpClient(QObject* parent)
 
 HttpClient::~HttpClient() = default;
 
+void HttpClient::SetTurnBudget(std::chrono::microseconds budget) {
+    transfers_->SetTurnBudget(budget);
+}
+
 void HttpClient::ApplyConnectionSettings(const ConnectionSettings& settings) {
     connection_ = settings;
 }

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <chrono>
 #include <memory>
 
 namespace zelmox {
@@ -53,6 +54,8 @@ public:
     // Certificates (PEM) trusted in place of the system's store, as for a private authority.
     void SetTrustedCertificates(QByteArray pem) { trustedCertificates_ = std::move(pem); }
 
+    // For tests. How long one turn of the event loop may spend taking in pages.
+    void SetTurnBudget(std::chrono::microseconds budget);
     // For tests. No name is looked up: every web address fails as a host not found, and no query
     // leaves the machine.
     void RefuseNameLookups() { refuseNameLookups_ = true; }

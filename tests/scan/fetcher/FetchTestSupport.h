@@ -25,6 +25,15 @@
 
 namespace zelmox::test {
 
+// Bytes of every value, in a pattern that differs by seed: a piece lost, doubled or swapped shows.
+inline std::string PatternedBody(std::size_t bytes, int seed) {
+    std::string body(bytes, '\0');
+    for (std::size_t i = 0; i < body.size(); ++i) {
+        body[i] = static_cast<char>(i * seed + i / 4096);
+    }
+    return body;
+}
+
 // What one fetch reported, and when.
 struct FetchReport {
     bool finished = false; // Finished arrived within the limit

@@ -24,10 +24,7 @@ TEST_F(HttpFetchTest, BodyArrivesAsSentWithoutDecoding) {
     Answer("/raw", 200, raw, {{"Content-Type", "text/html; charset=iso-8859-1"}});
     Answer("/gzip", 200, gzip, {{"Content-Encoding", "gzip"}});
     // Taken in over many turns of the event loop, the transfer pausing between them.
-    std::string large(24 << 20, '\0');
-    for (std::size_t i = 0; i < large.size(); ++i) {
-        large[i] = static_cast<char>(i * 7 + i / 4096);
-    }
+    const std::string large = PatternedBody(24 << 20, 7);
     Answer("/large", 200, large);
     Serve();
 
