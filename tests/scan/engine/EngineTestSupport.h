@@ -111,9 +111,12 @@ struct ScanRig {
     FakeClock Clock{{2007, 2, 3, 9, 5, 7}};
     ScanLog Log;
     HttpClient Client;
-    Scanner Engine{Model, Client, Clock, Log, [this] { return DataFolder; }};
+    Scanner Engine;
 
-    ScanRig() : DataFolder(Dir.Folder() + "data/") {
+    // The pages come from source when given (which must outlive the rig), else from the client.
+    explicit ScanRig(ContentSource* source = nullptr)
+        : DataFolder(Dir.Folder() + "data/"), Engine(Model, source != nullptr ? *source : Client,
+                                                     Clock, Log, [this] { return DataFolder; }) {
         std::filesystem::create_directory(DataFolder);
     }
 
