@@ -42,7 +42,8 @@ private:
     void BuildControls();
     QLabel* AddLabel(const QString& name, const QString& caption, int left, int top);
     void FormShow();
-    void Fetch(const QString& path, ReplyHandler handler);
+    // Asks for the file at path, read up to maxBytes; a longer reply is a failure.
+    void Fetch(const QString& path, qint64 maxBytes, ReplyHandler handler);
     void VersionArrived(const FetchResult& reply);
     void HistoryArrived(const FetchResult& reply);
     void ShowFailure();
