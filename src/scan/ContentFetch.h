@@ -2,8 +2,58 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QString>
 
 namespace zelmox {
+
+// Why a fetch brought no content, for callers that act on the kind rather than on the words.
+enum class FetchFailure {
+    None,
+    // The server answered with a status outside 2xx (a redirect among them).
+    HttpStatus,
+    HostNotFound,
+    ConnectionRefused,
+    // Nothing arrived for longer than the inactivity limit.
+    NoAnswer,
+    // The whole fetch took longer than the overall limit.
+    TooSlow,
+    CertificateRefused,
+    // The body, or the local file, is larger than the cap.
+    TooLarge,
+    // The body did not end as its framing says.
+    CutOff,
+    FileNotFound,
+    FileUnreadable,
+    // The network library refused a proxy setting; the request was not sent.
+    ProxyRefused,
+    Other,
+};
+
+// What one fetch brought. A failure has empty content and its reason in words a user understands;
+// the reason may quote a hostile server, so it comes cut and free of control characters.
+struct FetchResult {
+    bool Ok = false;
+    QByteArray Content;
+    FetchFailure Failure = FetchFailure::None;
+    QString Reason;
+    // Of a web page: the status of the last reply (0 when none came) and its Content-Type header
+    // value as sent, from which the page's charset can be read.
+    int Status = 0;
+    QByteArray ContentType;
+
+    static FetchResult Success(QByteArray content) {
+        FetchResult result;
+        result.Ok = true;
+        result.Content = std::move(content);
+        return result;
+    }
+    static FetchResult Failed(FetchFailure failure, QString reason) {
+        FetchResult result;
+        result.Failure = failure;
+        result.Reason = std::move(reason);
+        return result;
+    }
+};
 
 // One fetch of a watch's content, reported once through Finished. A failed fetch, and a page or
 // file that is really empty, both end with empty content; Ok tells them apart for the callers that
@@ -18,7 +68,7 @@ public:
     virtual void Abort() = 0;
 
 signals:
-    void Finished(bool ok, const QByteArray& content);
+    void Finished(const zelmox::FetchResult& result);
     // Part of a web page came in: this many bytes more. A fetch that reads at once (a local
     // file) does not tell.
     void Received(qint64 bytes);

@@ -12,24 +12,45 @@ namespace zelmox {
 
 namespace {
 
-void InitialiseCurlOnce() {
+bool CurlInitialised() {
     static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    (void)initialised;
+    return initialised;
 }
+
+constexpr const char* NotStarted = "the network library could not be started";
 
 } // namespace
 
 CurlMulti::CurlMulti(QObject* parent) : QObject(parent) {
-    InitialiseCurlOnce();
-    multi_ = curl_multi_init();
-    share_ = curl_share_init();
-    curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
-    curl_multi_setopt(multi_, CURLMOPT_SOCKETFUNCTION, &CurlMulti::OnSocket);
-    curl_multi_setopt(multi_, CURLMOPT_SOCKETDATA, this);
-    curl_multi_setopt(multi_, CURLMOPT_TIMERFUNCTION, &CurlMulti::OnTimer);
-    curl_multi_setopt(multi_, CURLMOPT_TIMERDATA, this);
     timer_.setSingleShot(true);
     connect(&timer_, &QTimer::timeout, this, [this] { Act(CURL_SOCKET_TIMEOUT, 0); });
+    if (!CurlInitialised()) {
+        refusal_ = NotStarted;
+        return;
+    }
+    share_.reset(curl_share_init());
+    multi_.reset(curl_multi_init());
+    if (!share_ || !multi_) {
+        refusal_ = NotStarted;
+        return;
+    }
+    if (const CURLSHcode code =
+            curl_share_setopt(share_.get(), CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+        code != CURLSHE_OK) {
+        refusal_ = curl_share_strerror(code);
+        return;
+    }
+    const auto set = [this](CURLMoption option, auto value) {
+        const CURLMcode code =
+            refusal_.empty() ? curl_multi_setopt(multi_.get(), option, value) : CURLM_OK;
+        if (code != CURLM_OK) {
+            refusal_ = curl_multi_strerror(code);
+        }
+    };
+    set(CURLMOPT_SOCKETFUNCTION, &CurlMulti::OnSocket);
+    set(CURLMOPT_SOCKETDATA, this);
+    set(CURLMOPT_TIMERFUNCTION, &CurlMulti::OnTimer);
+    set(CURLMOPT_TIMERDATA, this);
 }
 
 CurlMulti::~CurlMulti() {
@@ -37,23 +58,32 @@ CurlMulti::~CurlMulti() {
     for (Transfer* transfer : remaining) {
         transfer->ClientGone();
     }
-    curl_multi_cleanup(multi_);
-    curl_share_cleanup(share_);
 }
 
-void CurlMulti::Add(void* easy, Transfer& transfer) {
-    curl_easy_setopt(easy, CURLOPT_PRIVATE, &transfer);
-    curl_easy_setopt(easy, CURLOPT_SHARE, share_);
+std::optional<std::string> CurlMulti::Add(CURL* easy, Transfer& transfer) {
+    if (!refusal_.empty()) {
+        return refusal_;
+    }
+    CURLcode code = curl_easy_setopt(easy, CURLOPT_PRIVATE, static_cast<void*>(&transfer));
+    if (code == CURLE_OK) {
+        code = curl_easy_setopt(easy, CURLOPT_SHARE, share_.get());
+    }
+    if (code != CURLE_OK) {
+        return curl_easy_strerror(code);
+    }
+    if (const CURLMcode added = curl_multi_add_handle(multi_.get(), easy); added != CURLM_OK) {
+        return curl_multi_strerror(added);
+    }
     transfers_.insert(&transfer);
-    curl_multi_add_handle(multi_, easy);
+    return std::nullopt;
 }
 
-void CurlMulti::Remove(void* easy) {
+void CurlMulti::Remove(CURL* easy) {
     Transfer* transfer = nullptr;
     curl_easy_getinfo(easy, CURLINFO_PRIVATE, &transfer);
     transfers_.erase(transfer);
     paused_.erase(easy);
-    curl_multi_remove_handle(multi_, easy);
+    curl_multi_remove_handle(multi_.get(), easy);
 }
 
 int CurlMulti::OnSocket(void*, int socket, int what, void* self, void*) {
@@ -118,7 +148,7 @@ void CurlMulti::Act(int socket, int events) {
         return;
     }
     int running = 0;
-    curl_multi_socket_action(multi_, socket, events, &running);
+    curl_multi_socket_action(multi_.get(), socket, events, &running);
     ReportEnded();
 }
 
@@ -133,7 +163,7 @@ bool CurlMulti::TurnSpent() {
         QTimer::singleShot(0, this, &CurlMulti::ActOnDeferred);
         return false;
     }
-    return turn_.hasExpired(TurnBudgetMs);
+    return std::chrono::nanoseconds(turn_.nsecsElapsed()) >= turnBudget_;
 }
 
 void CurlMulti::Defer(int socket, int events) {
@@ -144,15 +174,15 @@ void CurlMulti::Defer(int socket, int events) {
     deferred_[socket] |= events;
 }
 
-void CurlMulti::ResumeNextTurn(void* easy) {
+void CurlMulti::ResumeNextTurn(CURL* easy) {
     paused_.insert(easy);
 }
 
 void CurlMulti::ActOnDeferred() {
     turnOpen_ = false;
     // Resuming hands over the data the transfer held back, at once.
-    for (void* easy : std::exchange(paused_, {})) {
-        curl_easy_pause(static_cast<CURL*>(easy), CURLPAUSE_CONT);
+    for (CURL* easy : std::exchange(paused_, {})) {
+        curl_easy_pause(easy, CURLPAUSE_CONT);
     }
     const std::map<int, int> waiting = std::exchange(deferred_, {});
     for (const auto& [socket, events] : waiting) {
@@ -169,7 +199,7 @@ void CurlMulti::ActOnDeferred() {
 void CurlMulti::ReportEnded() {
     std::vector<std::pair<Transfer*, CURLcode>> ended;
     int left = 0;
-    while (const CURLMsg* message = curl_multi_info_read(multi_, &left)) {
+    while (const CURLMsg* message = curl_multi_info_read(multi_.get(), &left)) {
         if (message->msg == CURLMSG_DONE) {
             Transfer* transfer = nullptr;
             curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);

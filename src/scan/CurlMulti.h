@@ -1,10 +1,15 @@
 #pragma once
 
+#include "CurlHandles.h"
+
 #include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
+#include <chrono>
 #include <map>
+#include <optional>
 #include <set>
+#include <string>
 
 class QSocketNotifier;
 
@@ -33,18 +38,21 @@ public:
     CurlMulti(const CurlMulti&) = delete;
     CurlMulti& operator=(const CurlMulti&) = delete;
 
-    // The cookie store every transfer of this client uses (a CURLSH handle).
-    void* Share() const { return share_; }
-
-    // Starts an easy handle that was set up by the transfer; Remove stops it (and must come before
-    // the handle is cleaned up).
-    void Add(void* easy, Transfer& transfer);
-    void Remove(void* easy);
+    // Starts an easy handle that was set up by the transfer, or gives the network library's reason
+    // why it will not. Remove stops it (and must come before the handle is cleaned up); a
+    // transfer paused until the next turn is then not resumed.
+    std::optional<std::string> Add(CURL* easy, Transfer& transfer);
+    void Remove(CURL* easy);
 
     // Whether this turn of the event loop has taken in all it may. A transfer that is handed data
     // past that pauses and has ResumeNextTurn take it up again in the next turn.
     bool TurnSpent();
-    void ResumeNextTurn(void* easy);
+    void ResumeNextTurn(CURL* easy);
+    // Whether the transfer waits in its pause for the next turn.
+    bool ResumesNextTurn(CURL* easy) const { return paused_.count(easy) != 0; }
+    // How long a turn may take in data. Tests set zero, so that every turn runs out at its first
+    // piece of data.
+    void SetTurnBudget(std::chrono::microseconds budget) { turnBudget_ = budget; }
 
 private:
     // Notifiers of one socket, owned as children of this object.
@@ -56,9 +64,6 @@ private:
         // Listens for what curl asked, or for nothing.
         void Listen(bool on);
     };
-    // How long one turn of the event loop may spend taking in what the sockets brought.
-    static constexpr int TurnBudgetMs = 8;
-
     static int OnSocket(void* easy, int socket, int what, void* self, void* socketData);
     static int OnTimer(void* multi, long timeoutMs, void* self);
     void WatchSocket(int socket, int what);
@@ -67,8 +72,10 @@ private:
     void ActOnDeferred();
     void ReportEnded();
 
-    void* multi_ = nullptr;
-    void* share_ = nullptr;
+    // Why the library would not set the handles up; then every transfer is refused.
+    std::string refusal_;
+    // How long one turn of the event loop may spend taking in what the sockets brought.
+    std::chrono::microseconds turnBudget_ = std::chrono::milliseconds(8);
     QTimer timer_;
     std::map<int, SocketWatch> sockets_;
     QElapsedTimer turn_;
@@ -76,8 +83,13 @@ private:
     // Sockets whose events wait for the next turn, with those events.
     std::map<int, int> deferred_;
     // Transfers paused until the next turn.
-    std::set<void*> paused_;
+    std::set<CURL*> paused_;
     std::set<Transfer*> transfers_;
+    // Last, so that they go first: closing its connections, the library still reports sockets and
+    // timers to the members above. The cookie store every transfer of this client uses goes after
+    // the multi handle.
+    ShareHandle share_;
+    MultiHandle multi_;
 };
 
 } // namespace zelmox

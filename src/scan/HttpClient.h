@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <chrono>
 #include <memory>
 
 namespace zelmox {
@@ -12,7 +13,6 @@ struct TSettings;
 
 // How a client reaches the web: the connection values of the settings record.
 struct ConnectionSettings {
-    int HTTPPort = 80;
     bool UseProxySettings = false;
     bool BasicAuthentication = false;
     QString ProxyServer;
@@ -54,6 +54,12 @@ public:
     // Certificates (PEM) trusted in place of the system's store, as for a private authority.
     void SetTrustedCertificates(QByteArray pem) { trustedCertificates_ = std::move(pem); }
 
+    // For tests. How long one turn of the event loop may spend taking in pages.
+    void SetTurnBudget(std::chrono::microseconds budget);
+    // For tests. No name is looked up: every web address fails as a host not found, and no query
+    // leaves the machine.
+    void RefuseNameLookups() { refuseNameLookups_ = true; }
+
 private:
     std::unique_ptr<CurlMulti> transfers_;
     ConnectionSettings connection_;
@@ -61,6 +67,7 @@ private:
     int overallTimeoutMs_ = DefaultOverallTimeoutMs;
     qint64 maxBodyBytes_ = DefaultMaxBodyBytes;
     QByteArray trustedCertificates_;
+    bool refuseNameLookups_ = false;
 };
 
 // The host a web address is fetched from (the limit of fetches at once to one host counts by it);

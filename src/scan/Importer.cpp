@@ -56,11 +56,10 @@ void Importer::ImportNext() {
         return;
     }
     ContentFetch* fetch = source_.FetchContent(QByteArray::fromStdString(address));
-    connect(fetch, &ContentFetch::Finished, this,
-            [this, address](bool ok, const QByteArray& content) {
-                AddWatch(address, {ok, content.toStdString()});
-                ImportNext();
-            });
+    connect(fetch, &ContentFetch::Finished, this, [this, address](const FetchResult& result) {
+        AddWatch(address, {result.Ok, result.Content.toStdString()});
+        ImportNext();
+    });
 }
 
 void Importer::AddWatch(const std::string& address, const ImportContent& content) {

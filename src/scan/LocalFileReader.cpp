@@ -1,8 +1,12 @@
 #include "LocalFileReader.h"
 
+#include "FetchReasons.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 namespace zelmox {
 
@@ -27,25 +31,41 @@ QByteArray NormaliseLineBreaks(const QByteArray& bytes) {
     return text;
 }
 
-bool ReadLocalFile(const QString& path, qint64 maxBytes, QByteArray& text) {
-    const QFileInfo info(path);
-    if (!info.isFile() || info.size() > maxBytes) {
-        return false;
+FetchResult ReadLocalFile(const QString& path, qint64 maxBytes) {
+    std::error_code error;
+    const std::filesystem::file_status status =
+        std::filesystem::status(QFile::encodeName(path).toStdString(), error);
+    if (status.type() == std::filesystem::file_type::not_found) {
+        return FetchResult::Failed(FetchFailure::FileNotFound, FileNotFoundReason);
+    }
+    if (error) {
+        return FetchResult::Failed(FetchFailure::FileUnreadable, UnreadableFileReason);
+    }
+    if (status.type() != std::filesystem::file_type::regular) {
+        return FetchResult::Failed(FetchFailure::FileUnreadable, NotAFileReason);
+    }
+    const FetchResult tooLarge =
+        FetchResult::Failed(FetchFailure::TooLarge, TooLargeReason(maxBytes));
+    if (QFileInfo(path).size() > maxBytes) {
+        return tooLarge;
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        return false;
+        return FetchResult::Failed(FetchFailure::FileUnreadable, UnreadableFileReason);
     }
+    // The file may have grown since its size was read.
     QByteArray bytes = file.read(maxBytes + 1);
-    if (bytes.size() > maxBytes || file.error() != QFileDevice::NoError) {
-        return false;
+    if (file.error() != QFileDevice::NoError) {
+        return FetchResult::Failed(FetchFailure::FileUnreadable, UnreadableFileReason);
+    }
+    if (bytes.size() > maxBytes) {
+        return tooLarge;
     }
     const qsizetype nul = bytes.indexOf('\0');
     if (nul >= 0) {
         bytes.truncate(nul);
     }
-    text = NormaliseLineBreaks(bytes);
-    return true;
+    return FetchResult::Success(NormaliseLineBreaks(bytes));
 }
 
 } // namespace zelmox

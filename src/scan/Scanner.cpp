@@ -142,12 +142,12 @@ void Scanner::StartFetch(std::size_t index) {
     }
     planned.Fetch = source_.FetchContent(planned.Address);
     connect(planned.Fetch, &ContentFetch::Finished, this,
-            [this, index](bool ok, const QByteArray& content) { OnFetched(index, ok, content); });
+            [this, index](const FetchResult& result) { OnFetched(index, result); });
     connect(planned.Fetch, &ContentFetch::Received, this,
             [this, index](qint64 bytes) { OnReceived(index, bytes); });
 }
 
-void Scanner::OnFetched(std::size_t index, bool ok, const QByteArray& content) {
+void Scanner::OnFetched(std::size_t index, const FetchResult& result) {
     PlannedRow& planned = plan_[index];
     ReleaseFetch(planned);
     // A page ahead that went past the bound as it came in is not held either, even when it ended
@@ -159,9 +159,9 @@ void Scanner::OnFetched(std::size_t index, bool ok, const QByteArray& content) {
         return;
     }
     planned.Done = true;
-    planned.Ok = ok && !content.isEmpty();
-    planned.Content = content;
-    heldBytes_ += content.size();
+    planned.Ok = result.Ok && !result.Content.isEmpty();
+    planned.Content = result.Content;
+    heldBytes_ += planned.Content.size();
     // Applied in a turn of its own, apart from the network work that brought the page in.
     ContinueApplyingLater();
 }

@@ -100,7 +100,7 @@ private:
     void PlanTab(int tab);
     void Pump();
     void StartFetch(std::size_t index);
-    void OnFetched(std::size_t index, bool ok, const QByteArray& content);
+    void OnFetched(std::size_t index, const FetchResult& result);
     void OnReceived(std::size_t index, qint64 bytes);
     void DropRequestedFetches();
     // The row's fetch no longer counts as in flight.

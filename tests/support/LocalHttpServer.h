@@ -1,10 +1,14 @@
 #pragma once
 
+#include <arpa/inet.h>
 #include <atomic>
 #include <functional>
 #include <httplib.h>
+#include <netinet/in.h>
 #include <string>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 
 namespace zelmox::test {
 
@@ -27,6 +31,19 @@ inline void StopServing(httplib::Server& server, std::thread& thread) {
     if (thread.joinable()) {
         thread.join();
     }
+}
+
+// An address on 127.0.0.1 where nothing listens: a port bound a moment ago and closed again.
+inline std::string ClosedPortUrl(const std::string& path) {
+    const int probe = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+    ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(probe);
+    return "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + path;
 }
 
 // A real HTTP server on 127.0.0.1 at a free port, serving from its own thread for the life of the

@@ -94,6 +94,46 @@ TEST_F(UpdateCheckTest, ComparesWholeLinesAndFetchesTheHistoryOfANewerRelease) {
     }
 }
 
+// A reply far longer than a version file or a history, or one that is no text, is the error case.
+TEST_F(UpdateCheckTest, LongOrBinaryReplyIsAnError) {
+    const std::string newer = "March 1st 2008\r\nv2.3\r\n";
+    // Lines of 64 characters added up to the size.
+    const auto padded = [](std::string text, std::size_t bytes) {
+        for (std::size_t added = 1; text.size() < bytes; ++added) {
+            text += added % 64 == 0 ? '\n' : 'h';
+        }
+        return text;
+    };
+    const std::string nul(1, '\0');
+    const struct {
+        const char* name;
+        std::string version, history;
+        bool shown;
+    } cases[] = {
+        {"version of 64 KiB", padded(newer, 64 * 1024), "h", true},
+        {"version over 64 KiB", padded(newer, 64 * 1024 + 1), "h", false},
+        {"NUL in the version", newer + nul, "h", false},
+        {"escape in the version", "March 1st 2008\x1b[2J\r\nv2.3\r\n", "h", false},
+        {"tab in the version", "March\t1st 2008\r\nv2.3\r\n", "h", true},
+        {"history of 1 MiB", newer, padded("", 1 << 20), true},
+        {"history over 1 MiB", newer, padded("", (1 << 20) + 1), false},
+        {"DEL in the history", newer, "h\x7f", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.SetBody(VersionPath, c.version);
+        server.SetBody(HistoryPath, c.history);
+        QPointer<TfrmCheckVersion> check = Check();
+        ASSERT_NE(check, nullptr);
+        EXPECT_EQ(Text(check, "lWhat"), c.shown ? QString("A new version is available!")
+                                                : "Unable to connect to " + host + "!");
+        EXPECT_EQ(check->findChild<QPlainTextEdit*>("mHistory")->toPlainText().size(),
+                  c.shown ? static_cast<qsizetype>(c.history.size()) : 0);
+        check->close();
+        EXPECT_TRUE(QTest::qWaitFor([&check] { return check == nullptr; }, 5000));
+    }
+}
+
 TEST_F(UpdateCheckTest, FoldsTheHistoryOutAndIn) {
     server.SetBody(VersionPath, "March 1st 2008\r\nv2.3\r\n");
     server.SetBody(HistoryPath, "history");

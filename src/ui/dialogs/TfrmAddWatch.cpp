@@ -324,7 +324,8 @@ void TfrmAddWatch::bOKClick() {
         return;
     }
     fetch_ = client_.FetchContent(address.toUtf8());
-    connect(fetch_, &ContentFetch::Finished, this, &TfrmAddWatch::OnPageFetched);
+    connect(fetch_, &ContentFetch::Finished, this,
+            [this](const FetchResult& result) { OnPageFetched(result.Ok, result.Content); });
     SetChecking(true);
 }
 

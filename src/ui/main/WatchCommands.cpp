@@ -41,12 +41,12 @@ void WatchCommands::tbAddWatchClick() {
         window_.MainClient().FetchContent(QByteArray::fromStdString(record.Address));
     emit AddStarted(ShowText(record.Address));
     connect(fetch, &ContentFetch::Finished, this,
-            [this, record = std::move(record), &section](bool ok, const QByteArray& content) {
+            [this, record = std::move(record), &section](const FetchResult& result) {
                 adding_ = false;
                 window_.EnableToolButtons(ToolButtons::ModeBusy);
                 // The bottom buttons follow the selection again.
                 window_.sg1Click();
-                AddFetchedWatch(record, section, ok, content);
+                AddFetchedWatch(record, section, result.Ok, result.Content);
                 emit AddFinished();
             });
 }

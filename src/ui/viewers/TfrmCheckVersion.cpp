@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
+#include <algorithm>
 
 namespace zelmox {
 
@@ -26,6 +27,24 @@ constexpr int DateRow = 36;
 constexpr int VersionRow = 56;
 constexpr int ButtonTop = 186;
 constexpr int HistoryTop = 226;
+
+// The version file holds two short lines and the history a page of notes: a reply far longer is
+// not one of them, and would only hold the window up.
+constexpr qint64 MaxVersionBytes = 64 * 1024;
+constexpr qint64 MaxHistoryBytes = 1024 * 1024;
+
+// Text holds no NUL and no control character other than CR, LF and tab.
+bool IsText(const QByteArray& content) {
+    return std::none_of(content.begin(), content.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return (byte < 0x20 && byte != '\r' && byte != '\n' && byte != '\t') || byte == 0x7f;
+    });
+}
+
+// A reply the window can show: a whole text file.
+bool Usable(const FetchResult& reply) {
+    return reply.Ok && IsText(reply.Content);
+}
 
 // The first lines of a reply, at most count of them: a line ends at CR LF, a lone CR or a lone
 // LF; a last line without an ending counts too.
@@ -139,23 +158,24 @@ void TfrmCheckVersion::hideEvent(QHideEvent* event) {
 
 void TfrmCheckVersion::FormShow() {
     if (!IsChecking()) {
-        Fetch(QStringLiteral("/versions/") + VersionFileName, &TfrmCheckVersion::VersionArrived);
+        Fetch(QStringLiteral("/versions/") + VersionFileName, MaxVersionBytes,
+              &TfrmCheckVersion::VersionArrived);
     }
 }
 
-void TfrmCheckVersion::Fetch(const QString& path, ReplyHandler handler) {
+void TfrmCheckVersion::Fetch(const QString& path, qint64 maxBytes, ReplyHandler handler) {
+    client_.SetMaxBodyBytes(maxBytes);
     ContentFetch* fetch = client_.FetchContent((QStringLiteral("http://") + host_ + path).toUtf8());
     pending_ = fetch;
-    connect(fetch, &ContentFetch::Finished, this,
-            [this, handler](bool ok, const QByteArray& content) {
-                pending_ = nullptr;
-                (this->*handler)(ok, content);
-            });
+    connect(fetch, &ContentFetch::Finished, this, [this, handler](const FetchResult& reply) {
+        pending_ = nullptr;
+        (this->*handler)(reply);
+    });
 }
 
-void TfrmCheckVersion::VersionArrived(bool ok, const QByteArray& content) {
-    const QStringList lines = FirstLines(content, 2);
-    if (!ok || lines.size() < 2) {
+void TfrmCheckVersion::VersionArrived(const FetchResult& reply) {
+    const QStringList lines = Usable(reply) ? FirstLines(reply.Content, 2) : QStringList();
+    if (lines.size() < 2) {
         ShowFailure();
         return;
     }
@@ -167,15 +187,16 @@ void TfrmCheckVersion::VersionArrived(bool ok, const QByteArray& content) {
     }
     lWhat_->setText(NewVersion);
     bHistory_->setEnabled(true);
-    Fetch(QStringLiteral("/versions/history") + VersionFileName, &TfrmCheckVersion::HistoryArrived);
+    Fetch(QStringLiteral("/versions/history") + VersionFileName, MaxHistoryBytes,
+          &TfrmCheckVersion::HistoryArrived);
 }
 
-void TfrmCheckVersion::HistoryArrived(bool ok, const QByteArray& content) {
-    if (!ok) {
+void TfrmCheckVersion::HistoryArrived(const FetchResult& reply) {
+    if (!Usable(reply)) {
         ShowFailure();
         return;
     }
-    mHistory_->setPlainText(ShowText(content.toStdString()));
+    mHistory_->setPlainText(ShowText(reply.Content.toStdString()));
 }
 
 void TfrmCheckVersion::ShowFailure() {

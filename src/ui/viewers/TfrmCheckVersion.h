@@ -37,14 +37,15 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    using ReplyHandler = void (TfrmCheckVersion::*)(bool ok, const QByteArray& content);
+    using ReplyHandler = void (TfrmCheckVersion::*)(const FetchResult& reply);
 
     void BuildControls();
     QLabel* AddLabel(const QString& name, const QString& caption, int left, int top);
     void FormShow();
-    void Fetch(const QString& path, ReplyHandler handler);
-    void VersionArrived(bool ok, const QByteArray& content);
-    void HistoryArrived(bool ok, const QByteArray& content);
+    // Asks for the file at path, read up to maxBytes; a longer reply is a failure.
+    void Fetch(const QString& path, qint64 maxBytes, ReplyHandler handler);
+    void VersionArrived(const FetchResult& reply);
+    void HistoryArrived(const FetchResult& reply);
     void ShowFailure();
 
     QString host_;

@@ -213,17 +213,16 @@ void TfrmComparison::SaveHalf(Half& half) {
     settings_.LastCompareSaveDir = StoreText(QFileInfo(target).absolutePath()) + '/';
     if (half.Live) {
         ContentFetch* fetch = client_.FetchContent(QByteArray::fromStdString(watch_.Address));
-        connect(fetch, &ContentFetch::Finished, this,
-                [this, target](bool ok, const QByteArray& content) {
-                    if (ok) {
-                        WriteCopy(target, content.toStdString());
-                        return;
-                    }
-                    prompts_.Error(QStringLiteral("Could not save \"") + target +
-                                   QStringLiteral("\".\r\rThe page could not be fetched from ") +
-                                   ShowText(watch_.Address) + QLatin1Char('.'));
-                    emit SaveFinished();
-                });
+        connect(fetch, &ContentFetch::Finished, this, [this, target](const FetchResult& result) {
+            if (result.Ok) {
+                WriteCopy(target, result.Content.toStdString());
+                return;
+            }
+            prompts_.Error(QStringLiteral("Could not save \"") + target +
+                           QStringLiteral("\".\r\rThe page could not be fetched from ") +
+                           ShowText(watch_.Address) + QLatin1Char('.'));
+            emit SaveFinished();
+        });
         return;
     }
     QFile source(QString::fromStdString(half.File));
@@ -257,14 +256,14 @@ void TfrmComparison::HalfVersion(const Half& half, std::function<void(PageVersio
     }
     ContentFetch* fetch = client_.FetchContent(QByteArray::fromStdString(watch_.Address));
     connect(fetch, &ContentFetch::Finished, this,
-            [this, done = std::move(done)](bool ok, const QByteArray& content) {
+            [this, done = std::move(done)](const FetchResult& result) {
                 // An empty text in its place would read as a page whose every word was deleted.
-                if (!ok) {
+                if (!result.Ok) {
                     prompts_.Error(QStringLiteral("Could not fetch the live version of \"") +
                                    ShowText(watch_.Address) + QStringLiteral("\"."));
                     return;
                 }
-                done(PageVersion::Live(content.toStdString()));
+                done(PageVersion::Live(result.Content.toStdString()));
             });
 }
 

@@ -14,7 +14,6 @@
 
 #include <QCryptographicHash>
 #include <QSignalSpy>
-#include <QTcpServer>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <initializer_list>
@@ -28,15 +27,6 @@ inline void PrintTo(const QVariant& value, std::ostream* out) {
 }
 
 namespace zelmox::test {
-
-// An address on 127.0.0.1 where nothing listens.
-inline std::string ClosedPortUrl(const std::string& path) {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    const int port = probe.serverPort();
-    probe.close();
-    return "http://127.0.0.1:" + std::to_string(port) + path;
-}
 
 // Digest text computed apart from the program's own digest code.
 inline std::string Md5Hex(const std::string& bytes) {
@@ -121,9 +111,12 @@ struct ScanRig {
     FakeClock Clock{{2007, 2, 3, 9, 5, 7}};
     ScanLog Log;
     HttpClient Client;
-    Scanner Engine{Model, Client, Clock, Log, [this] { return DataFolder; }};
+    Scanner Engine;
 
-    ScanRig() : DataFolder(Dir.Folder() + "data/") {
+    // The pages come from source when given (which must outlive the rig), else from the client.
+    explicit ScanRig(ContentSource* source = nullptr)
+        : DataFolder(Dir.Folder() + "data/"), Engine(Model, source != nullptr ? *source : Client,
+                                                     Clock, Log, [this] { return DataFolder; }) {
         std::filesystem::create_directory(DataFolder);
     }
 

@@ -1,7 +1,9 @@
 // Fetching several pages at once must end exactly as fetching one page at a time.
 #include "DataFile.h"
 #include "EngineTestSupport.h"
+#include "ScriptedContentSource.h"
 
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -265,6 +267,110 @@ TEST(ScanLimitsTest, PagesComingInAheadOfAnAwaitedRowAreDroppedPastTheBoundAndFe
     EXPECT_EQ(rig.Engine.TotalChanges(), 11);
     for (int row = 2; row <= 11; ++row) {
         EXPECT_EQ(rig.Object(0, row).Watch.AfterSize, 400000) << row;
+    }
+}
+
+// A scan of rows whose fetches the test ends by hand, one step at a time. Row i (from 0) is the
+// page http://pi.test/, each on a host of its own.
+class ScriptedScan {
+public:
+    ScriptedScan(int rows, ScanLimits limits) {
+        for (int row = 0; row < rows; ++row) {
+            AddRow(rig_.Model.Tab(0), AddedWatch(Address(row).toStdString(), ScanEntireFile, "o"));
+        }
+        rig_.Engine.SetLimits(limits);
+        started_ = rig_.Engine.ScanAllTabs();
+        Settle();
+    }
+
+    bool Started() const { return started_; }
+    // How many fetches of the row were started.
+    int Fetches(int row) const { return source_.Count(Address(row)); }
+    bool Aborted(int row) const {
+        const auto* started = source_.Latest(Address(row));
+        return started != nullptr && started->Aborted;
+    }
+
+    // False when the row has no fetch running.
+    bool Receive(int row, qint64 bytes) {
+        ScriptedFetch* const fetch = Running(row);
+        if (fetch != nullptr) {
+            fetch->Receive(bytes);
+            Settle();
+        }
+        return fetch != nullptr;
+    }
+    // The row's page ends with this many bytes; false when the row has no fetch running, or when
+    // not as many rows as asked have been applied then.
+    bool Finish(int row, qint64 bytes, int appliedRows = 0) {
+        ScriptedFetch* const fetch = Running(row);
+        if (fetch == nullptr) {
+            return false;
+        }
+        fetch->Finish(FetchResult::Success(QByteArray(bytes, 'x')));
+        const bool applied = QTest::qWaitFor([&] { return applied_.count() >= appliedRows; });
+        Settle();
+        return applied;
+    }
+
+private:
+    static QByteArray Address(int row) { return "http://p" + QByteArray::number(row) + ".test/"; }
+    ScriptedFetch* Running(int row) const {
+        const auto* started = source_.Latest(Address(row));
+        return started != nullptr ? started->Fetch.data() : nullptr;
+    }
+    // Lets the scan act on what came, in the turns that takes.
+    static void Settle() { QTest::qWait(20); }
+
+    ScriptedContentSource source_;
+    ScanRig rig_{&source_};
+    QSignalSpy applied_{&rig_.Engine, &Scanner::RowUpdated};
+    bool started_ = false;
+};
+
+// Bytes of pages ahead, held or still coming in, leave room for one more fetch up to the bound.
+TEST(HeldBytesTest, RoomAheadCountsHeldAndIncomingBytesUpToTheBound) {
+    const struct {
+        qint64 held, incoming;
+        bool roomLeft;
+    } cases[] = {{1000, 0, true}, {1001, 0, false}, {500, 500, true}, {500, 501, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.held) + " held, " + std::to_string(c.incoming) + " coming");
+        // Rows 0 to 2 start; row 0 is awaited and stays silent.
+        ScriptedScan scan(4, {3, 3, 1000});
+        ASSERT_TRUE(scan.Started());
+        ASSERT_TRUE(scan.Receive(1, c.incoming));
+        ASSERT_TRUE(scan.Finish(2, c.held));
+        EXPECT_EQ(scan.Fetches(3), c.roomLeft ? 1 : 0);
+    }
+}
+
+// A page ahead coming in past twice the bound is dropped; nothing further starts until a row is
+// applied, and then the bytes of the dropped page and of the applied rows are free again. The
+// awaited row starts whatever is held.
+TEST(HeldBytesTest, DroppedPageAndAppliedRowsFreeTheirBytesAndTheAwaitedRowNeverWaits) {
+    const struct {
+        qint64 heldAhead;
+        bool roomAfterDrop;
+    } cases[] = {{10, true}, {1500, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.heldAhead) + " bytes held ahead");
+        ScriptedScan scan(5, {3, 3, 1000});
+        ASSERT_TRUE(scan.Started());
+        ASSERT_TRUE(scan.Receive(1, 2000));
+        EXPECT_FALSE(scan.Aborted(1)) << "dropped at twice the bound";
+        ASSERT_TRUE(scan.Receive(1, 1));
+        EXPECT_TRUE(scan.Aborted(1));
+        ASSERT_TRUE(scan.Finish(2, c.heldAhead));
+        EXPECT_EQ(scan.Fetches(3), 0) << "started again before a row was applied";
+
+        ASSERT_TRUE(scan.Finish(0, 10, 1));
+        EXPECT_EQ(scan.Fetches(1), 2) << "the awaited row was not fetched again";
+        EXPECT_EQ(scan.Fetches(3), c.roomAfterDrop ? 1 : 0);
+
+        ASSERT_TRUE(scan.Finish(1, 10, 3));
+        EXPECT_EQ(scan.Fetches(3), 1);
+        EXPECT_EQ(scan.Fetches(4), 1) << "the applied rows still hold their bytes";
     }
 }
 

@@ -8,54 +8,150 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
+#include <arpa/inet.h>
 #include <chrono>
 #include <condition_variable>
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <map>
 #include <mutex>
+#include <netinet/in.h>
 #include <ostream>
 #include <string>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace zelmox::test {
 
+// Bytes of every value, in a pattern that differs by seed: a piece lost, doubled or swapped shows.
+inline std::string PatternedBody(std::size_t bytes, int seed) {
+    std::string body(bytes, '\0');
+    for (std::size_t i = 0; i < body.size(); ++i) {
+        body[i] = static_cast<char>(i * seed + i / 4096);
+    }
+    return body;
+}
+
 // What one fetch reported, and when.
-struct FetchResult {
+struct FetchReport {
     bool finished = false; // Finished arrived within the limit
     bool ok = false;
     std::string content;
+    FetchFailure failure = FetchFailure::None;
+    std::string reason;
+    int status = 0;
+    std::string contentType;
     qint64 elapsedMs = 0;
 };
 
-inline void PrintTo(const FetchResult& result, std::ostream* out) {
-    *out << (result.finished ? (result.ok ? "ok" : "failed") : "unfinished") << " after "
-         << result.elapsedMs << " ms with " << ::testing::PrintToString(result.content);
+inline void PrintTo(const FetchReport& report, std::ostream* out) {
+    *out << (report.finished ? (report.ok ? "ok" : "failed") : "unfinished") << " after "
+         << report.elapsedMs << " ms with " << ::testing::PrintToString(report.content);
+    if (report.finished && !report.ok) {
+        *out << ", " << static_cast<int>(report.failure) << " \"" << report.reason << '"';
+    }
 }
 
 // Starts a fetch and waits (bounded) for its one report; a fetch still running then is aborted.
 // With busyMs the thread first does nothing else for that long, as one busy drawing would.
-inline FetchResult Fetch(ContentSource& source, const std::string& address, int limitMs = 10'000,
+inline FetchReport Fetch(ContentSource& source, const std::string& address, int limitMs = 10'000,
                          int busyMs = 0) {
     QElapsedTimer timer;
     timer.start();
     const QPointer<ContentFetch> fetch = source.FetchContent(QByteArray::fromStdString(address));
     QSignalSpy spy(fetch.data(), &ContentFetch::Finished);
     std::this_thread::sleep_for(std::chrono::milliseconds(busyMs));
-    FetchResult result;
-    result.finished = spy.wait(limitMs);
-    result.elapsedMs = timer.elapsed();
-    if (!result.finished && fetch) {
+    FetchReport report;
+    report.finished = spy.wait(limitMs);
+    report.elapsedMs = timer.elapsed();
+    if (!report.finished && fetch) {
         fetch->Abort();
     }
-    if (result.finished) {
-        const QList<QVariant> arguments = spy.takeFirst();
-        result.ok = arguments.at(0).toBool();
-        result.content = arguments.at(1).toByteArray().toStdString();
+    if (report.finished) {
+        const auto result = spy.takeFirst().at(0).value<FetchResult>();
+        report.ok = result.Ok;
+        report.content = result.Content.toStdString();
+        report.failure = result.Failure;
+        report.reason = result.Reason.toStdString();
+        report.status = result.Status;
+        report.contentType = result.ContentType.toStdString();
     }
-    return result;
+    return report;
 }
+
+// A server that answers every request with the same bytes, exactly as given, and a moment later
+// drops the connection (with a reset, when asked): one that dies in the middle of a body, or says
+// what no well-behaved server would.
+class RawReplyServer {
+public:
+    explicit RawReplyServer(std::string response, bool reset = false)
+        : response_(std::move(response)), reset_(reset) {}
+    ~RawReplyServer() {
+        if (listener_ < 0) {
+            return;
+        }
+        ::shutdown(listener_, SHUT_RDWR); // wakes accept()
+        if (thread_.joinable()) {
+            thread_.join();
+        }
+        ::close(listener_);
+    }
+    RawReplyServer(const RawReplyServer&) = delete;
+    RawReplyServer& operator=(const RawReplyServer&) = delete;
+
+    bool Start() {
+        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        if (listener_ < 0 ||
+            ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+            ::listen(listener_, 8) != 0 ||
+            ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            return false;
+        }
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] { Serve(); });
+        return true;
+    }
+
+    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+
+private:
+    void Serve() {
+        for (;;) {
+            const int connection = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+            if (connection < 0) {
+                return;
+            }
+            std::string request;
+            char buffer[4096];
+            while (request.find("\r\n\r\n") == std::string::npos) {
+                const ssize_t got = ::recv(connection, buffer, sizeof(buffer), 0);
+                if (got <= 0) {
+                    break;
+                }
+                request.append(buffer, static_cast<std::size_t>(got));
+            }
+            ::send(connection, response_.data(), response_.size(), MSG_NOSIGNAL);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            if (reset_) {
+                const linger abortive{1, 0};
+                ::setsockopt(connection, SOL_SOCKET, SO_LINGER, &abortive, sizeof(abortive));
+            }
+            ::close(connection);
+        }
+    }
+
+    std::string response_;
+    bool reset_;
+    int listener_ = -1;
+    int port_ = 0;
+    std::thread thread_;
+};
 
 // Runs the event loop (deferred deletions included) until the condition holds; false when it
 // still does not after the limit.
@@ -71,21 +167,22 @@ template <typename Condition> bool WaitUntil(Condition condition, int limitMs = 
     return true;
 }
 
-inline ::testing::AssertionResult Succeeded(const FetchResult& result, const std::string& content) {
-    if (result.finished && result.ok && result.content == content) {
+inline ::testing::AssertionResult Succeeded(const FetchReport& report, const std::string& content) {
+    if (report.finished && report.ok && report.content == content) {
         return ::testing::AssertionSuccess();
     }
     return ::testing::AssertionFailure() << "expected ok with " << ::testing::PrintToString(content)
-                                         << ", got " << ::testing::PrintToString(result);
+                                         << ", got " << ::testing::PrintToString(report);
 }
 
-// A failure reports no content.
-inline ::testing::AssertionResult Failed(const FetchResult& result) {
-    if (result.finished && !result.ok && result.content.empty()) {
+// A failure reports no content, and says why.
+inline ::testing::AssertionResult Failed(const FetchReport& report) {
+    if (report.finished && !report.ok && report.content.empty() &&
+        report.failure != FetchFailure::None && !report.reason.empty()) {
         return ::testing::AssertionSuccess();
     }
     return ::testing::AssertionFailure()
-           << "expected a failure, got " << ::testing::PrintToString(result);
+           << "expected a failure, got " << ::testing::PrintToString(report);
 }
 
 // The requests a server's handlers have seen; the handlers run on the server's threads.

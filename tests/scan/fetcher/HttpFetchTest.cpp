@@ -1,5 +1,6 @@
 #include "FetchTestSupport.h"
 #include "HttpClient.h"
+#include "Settings.h"
 #include "TempDir.h"
 
 #include <filesystem>
@@ -23,16 +24,13 @@ TEST_F(HttpFetchTest, BodyArrivesAsSentWithoutDecoding) {
     Answer("/raw", 200, raw, {{"Content-Type", "text/html; charset=iso-8859-1"}});
     Answer("/gzip", 200, gzip, {{"Content-Encoding", "gzip"}});
     // Taken in over many turns of the event loop, the transfer pausing between them.
-    std::string large(24 << 20, '\0');
-    for (std::size_t i = 0; i < large.size(); ++i) {
-        large[i] = static_cast<char>(i * 7 + i / 4096);
-    }
+    const std::string large = PatternedBody(24 << 20, 7);
     Answer("/large", 200, large);
     Serve();
 
     EXPECT_TRUE(Succeeded(Fetch(client_, Url("/raw")), raw));
     EXPECT_TRUE(Succeeded(Fetch(client_, Url("/gzip")), gzip));
-    const FetchResult whole = Fetch(client_, Url("/large"));
+    const FetchReport whole = Fetch(client_, Url("/large"));
     EXPECT_TRUE(whole.ok && whole.content == large) << whole.content.size() << " bytes came";
     for (const httplib::Headers& headers : requests_.Headers("/gzip")) {
         const auto encodings = HeaderValues(headers, "Accept-Encoding");
@@ -90,9 +88,9 @@ TEST_F(HttpFetchTest, ExplicitPortWinsOverHttpPortSetting) {
     other.Page("/where", [] { return "other server"; });
     ASSERT_TRUE(other.Start());
 
-    ConnectionSettings settings;
+    TSettings settings;
     settings.HTTPPort = other.Port();
-    client_.ApplyConnectionSettings(settings);
+    ApplyConnectionSettings(client_, settings);
     EXPECT_TRUE(Succeeded(Fetch(client_, Url("/where")), "addressed server"));
 }
 
@@ -119,9 +117,9 @@ TEST_F(HttpFetchTest, AddressWithoutPortGoesToPort80) {
 
     // Its own client, gone before the port 80 server, which would wait for its idle connection.
     HttpClient client;
-    ConnectionSettings settings;
+    TSettings settings;
     settings.HTTPPort = server_.Port();
-    client.ApplyConnectionSettings(settings);
+    ApplyConnectionSettings(client, settings);
     EXPECT_TRUE(Succeeded(Fetch(client, "http://127.0.0.1/where"), "port 80"));
 }
 
@@ -135,7 +133,7 @@ TEST_F(HttpFetchTest, WwwWithoutSchemeIsAWebAddress) {
     const TempDir dir;
     std::filesystem::create_directory(dir.File("www.site"));
     WriteFile(dir.File("www.site/page.html"), "local page");
-    const FetchResult result = Fetch(client_, dir.File("www.site/page.html"));
+    const FetchReport result = Fetch(client_, dir.File("www.site/page.html"));
     EXPECT_TRUE(Failed(result));
     EXPECT_LT(result.elapsedMs, 3000);
 }
@@ -163,7 +161,7 @@ TEST_F(HttpFetchTest, ClosedPortFails) {
         ASSERT_TRUE(gone.Start());
         port = gone.Port();
     }
-    const FetchResult result = Fetch(client_, "http://127.0.0.1:" + std::to_string(port) + "/");
+    const FetchReport result = Fetch(client_, "http://127.0.0.1:" + std::to_string(port) + "/");
     EXPECT_TRUE(Failed(result));
     EXPECT_LT(result.elapsedMs, 3000);
 }

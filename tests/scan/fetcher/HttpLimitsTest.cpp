@@ -3,90 +3,14 @@
 #include "TempDir.h"
 
 #include <QPointer>
-#include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
-#include <netinet/in.h>
 #include <string>
-#include <sys/socket.h>
-#include <thread>
-#include <unistd.h>
 
 using namespace std::chrono_literals;
 
 namespace zelmox::test {
 namespace {
-
-// A server that answers every request with the same bytes and, a moment later, drops the
-// connection (with a reset, when asked): one that dies in the middle of a body.
-class CutOffServer {
-public:
-    explicit CutOffServer(std::string response, bool reset = false)
-        : response_(std::move(response)), reset_(reset) {}
-    ~CutOffServer() {
-        if (listener_ < 0) {
-            return;
-        }
-        ::shutdown(listener_, SHUT_RDWR); // wakes accept()
-        if (thread_.joinable()) {
-            thread_.join();
-        }
-        ::close(listener_);
-    }
-    CutOffServer(const CutOffServer&) = delete;
-    CutOffServer& operator=(const CutOffServer&) = delete;
-
-    bool Start() {
-        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof(address);
-        if (listener_ < 0 ||
-            ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
-            ::listen(listener_, 8) != 0 ||
-            ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-            return false;
-        }
-        port_ = ntohs(address.sin_port);
-        thread_ = std::thread([this] { Serve(); });
-        return true;
-    }
-
-    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
-
-private:
-    void Serve() {
-        for (;;) {
-            const int connection = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-            if (connection < 0) {
-                return;
-            }
-            std::string request;
-            char buffer[4096];
-            while (request.find("\r\n\r\n") == std::string::npos) {
-                const ssize_t got = ::recv(connection, buffer, sizeof(buffer), 0);
-                if (got <= 0) {
-                    break;
-                }
-                request.append(buffer, static_cast<std::size_t>(got));
-            }
-            ::send(connection, response_.data(), response_.size(), MSG_NOSIGNAL);
-            std::this_thread::sleep_for(20ms);
-            if (reset_) {
-                const linger abortive{1, 0};
-                ::setsockopt(connection, SOL_SOCKET, SO_LINGER, &abortive, sizeof(abortive));
-            }
-            ::close(connection);
-        }
-    }
-
-    std::string response_;
-    bool reset_;
-    int listener_ = -1;
-    int port_ = 0;
-    std::thread thread_;
-};
 
 // Time-outs, the body cap, broken connections and aborts.
 class HttpLimitsTest : public WebFetchTest {
@@ -128,7 +52,7 @@ TEST_F(HttpLimitsTest, SilenceLongerThanTheTimeoutFails) {
 
     for (const char* path : {"/mute", "/stalls"}) {
         SCOPED_TRACE(path);
-        const FetchResult result = Fetch(client_, Url(path));
+        const FetchReport result = Fetch(client_, Url(path));
         EXPECT_TRUE(Failed(result));
         EXPECT_LT(result.elapsedMs, 4000);
     }
@@ -140,7 +64,7 @@ TEST_F(HttpLimitsTest, SteadyTrickleOutlastsTheTimeout) {
     Trickle("/steady", pieces, 200ms);
     Serve();
 
-    const FetchResult result = Fetch(client_, Url("/steady"));
+    const FetchReport result = Fetch(client_, Url("/steady"));
     EXPECT_TRUE(Succeeded(result, "one two three four five six seven eight"));
     EXPECT_GT(result.elapsedMs, 2 * TimeoutMs);
 }
@@ -191,12 +115,13 @@ TEST(BrokenConnection, BodyThatDidNotEndAsItsFramingSaysFails) {
     for (const auto& c : cases) {
         for (int attempt = 1; attempt <= 30; ++attempt) {
             SCOPED_TRACE(std::string(c.name) + ", attempt " + std::to_string(attempt));
-            CutOffServer server("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n" + c.response,
-                                c.reset);
+            RawReplyServer server("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n" + c.response,
+                                  c.reset);
             ASSERT_TRUE(server.Start());
             HttpClient client;
-            const FetchResult result = Fetch(client, server.Url());
+            const FetchReport result = Fetch(client, server.Url());
             EXPECT_TRUE(c.whole ? Succeeded(result, "whole page") : Failed(result));
+            EXPECT_EQ(result.reason, c.whole ? "" : "cut off");
         }
     }
 }
@@ -207,7 +132,7 @@ TEST_F(HttpLimitsTest, PageTricklingPastTheOverallLimitFails) {
     Trickle("/trickle", std::vector<std::string>(100, "x"), 100ms);
     Serve();
 
-    const FetchResult result = Fetch(client_, Url("/trickle"));
+    const FetchReport result = Fetch(client_, Url("/trickle"));
     EXPECT_TRUE(Failed(result));
     EXPECT_GE(result.elapsedMs, 1400);
     EXPECT_LT(result.elapsedMs, 5000);

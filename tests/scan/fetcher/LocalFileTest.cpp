@@ -18,7 +18,7 @@ namespace {
 // Local files fetched through the client, as a watch's address reaches them.
 class LocalFileTest : public ::testing::Test {
 protected:
-    FetchResult FetchFile(const std::string& name, const std::string& bytes) {
+    FetchReport FetchFile(const std::string& name, const std::string& bytes) {
         WriteFile(dir_.File(name), bytes);
         return Fetch(client_, dir_.File(name));
     }
@@ -79,8 +79,8 @@ TEST_F(LocalFileTest, DevicesAndPipesFailWithoutBlocking) {
             }
         }
     });
-    const FetchResult pipe = Fetch(client_, fifo);
-    const FetchResult zero = Fetch(client_, "/dev/zero");
+    const FetchReport pipe = Fetch(client_, fifo);
+    const FetchReport zero = Fetch(client_, "/dev/zero");
     {
         const std::lock_guard lock(mutex);
         finished = true;

@@ -99,5 +99,37 @@ TEST_F(ProxyTest, SwitchingTheProxyOffConnectsDirectly) {
     EXPECT_EQ(proxy.RequestCount(), 1);
 }
 
+// Going direct instead would pass by the proxy the user asked for.
+TEST_F(ProxyTest, ProxySettingTheLibraryRefusesFailsTheFetchAndNothingGoesDirect) {
+    TinyProxy proxy("watcher", "s3cret");
+    ASSERT_TRUE(proxy.Start()) << proxy.Log();
+    const std::string nul(1, '\0');
+    const struct {
+        const char* name;
+        std::string server;
+        int port;
+        std::string user;
+    } cases[] = {
+        {"port out of range", "127.0.0.1", 65536, "watcher"},
+        {"negative port", "127.0.0.1", -1, "watcher"},
+        {"blank in the name", "127.0.0.1 proxy", proxy.Port(), "watcher"},
+        {"NUL before the name", nul + "127.0.0.1", proxy.Port(), "watcher"},
+        {"NUL in the user name", "127.0.0.1", proxy.Port(), "watcher" + nul + "x"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TSettings settings = ProxySettings(c.port, true, c.user, "s3cret");
+        settings.ProxyServer = c.server;
+        HttpClient client;
+        ApplyConnectionSettings(client, settings);
+        const FetchReport report = Fetch(client, Url("/page"));
+        EXPECT_TRUE(Failed(report));
+        EXPECT_EQ(report.failure, FetchFailure::ProxyRefused);
+        EXPECT_EQ(report.reason, "proxy setting refused");
+    }
+    EXPECT_EQ(requests_.Count("/page"), 0);
+    EXPECT_EQ(proxy.RequestCount(), 0);
+}
+
 } // namespace
 } // namespace zelmox::test
