@@ -12,9 +12,9 @@
 // compared with the generated one in small blocks; so the peak is what one loaded list plus
 // LoadData's and SaveData's own working memory take, over the bare process shown as "before".
 
-#include "DataFile.h"
-#include "SectionModel.h"
-#include "Watch.h"
+#include "core/DataFile.h"
+#include "core/SectionModel.h"
+#include "core/Watch.h"
 
 #include <algorithm>
 #include <chrono>

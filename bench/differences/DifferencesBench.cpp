@@ -9,7 +9,7 @@
 //     page:      two pages of item lists, 1% of the items changed
 //     letters:   two pages of a million one-letter lines (5 MiB), 1% of the lines changed
 //     unrelated: two pages of a million one-letter lines with nothing in common but chance
-#include "TfrmDifferences.h"
+#include "ui/viewers/TfrmDifferences.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -5,8 +5,8 @@
 // nothing changed gives the same bytes. Then one large document, for the stall of handing it over.
 // Run by hand (no display needed):
 //   build/bench/render/render_bench [pages=50] [large MiB=32]
-#include "PageRenderer.h"
-#include "RenderEngine.h"
+#include "render/PageRenderer.h"
+#include "render/RenderEngine.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -2,7 +2,7 @@
 // default number of fetches in flight, and times each change rule on a 10 MiB page against
 // md5sum over the same bytes. Run by hand:
 //   build/bench/scan/scan_bench [watches=200] [hosts=8] [delay-ms=50]
-#include "Digest.h"
+#include "core/Digest.h"
 
 #include <algorithm>
 #include <chrono>

@@ -4,11 +4,11 @@
 // watches of 10 MiB pages (every scan type), each page changed at every scan, so that digests,
 // snapshot rotation and writes all run. Run by hand:
 //   build/bench/stall/stall_bench [pages=20] [MiB=10] [scans=3]
-#include "Clock.h"
-#include "HttpClient.h"
-#include "ScanLog.h"
-#include "Scanner.h"
-#include "SectionModel.h"
+#include "core/Clock.h"
+#include "core/SectionModel.h"
+#include "scan/HttpClient.h"
+#include "scan/ScanLog.h"
+#include "scan/Scanner.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,4 +1,4 @@
-#include "CliArguments.h"
+#include "app/CliArguments.h"
 
 #include <charconv>
 #include <map>

@@ -1,15 +1,15 @@
-#include "CliRunner.h"
+#include "app/CliRunner.h"
 
-#include "AddressList.h"
-#include "DataFile.h"
-#include "DataFileLock.h"
-#include "HttpClient.h"
-#include "Importer.h"
-#include "LineText.h"
-#include "PrivateFolder.h"
-#include "ScanDifferences.h"
-#include "ScanLog.h"
-#include "Scanner.h"
+#include "app/ScanDifferences.h"
+#include "core/AddressList.h"
+#include "core/DataFile.h"
+#include "core/DataFileLock.h"
+#include "core/LineText.h"
+#include "scan/HttpClient.h"
+#include "scan/Importer.h"
+#include "scan/ScanLog.h"
+#include "scan/Scanner.h"
+#include "settings/PrivateFolder.h"
 
 #include <QCoreApplication>
 #include <cstring>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "CliArguments.h"
-#include "Clock.h"
-#include "Settings.h"
-#include "SettingsPaths.h"
+#include "app/CliArguments.h"
+#include "core/Clock.h"
+#include "settings/Settings.h"
+#include "settings/SettingsPaths.h"
 
 #include <iosfwd>
 

@@ -1,9 +1,9 @@
-#include "ScanDifferences.h"
+#include "app/ScanDifferences.h"
 
-#include "LineDiff.h"
-#include "SectionModel.h"
-#include "Snapshot.h"
-#include "VisibleText.h"
+#include "core/LineDiff.h"
+#include "core/SectionModel.h"
+#include "core/Snapshot.h"
+#include "core/VisibleText.h"
 
 #include <set>
 

@@ -1,6 +1,6 @@
-#include "CliArguments.h"
-#include "CliRunner.h"
-#include "SettingsFile.h"
+#include "app/CliArguments.h"
+#include "app/CliRunner.h"
+#include "settings/SettingsFile.h"
 
 #include <QCoreApplication>
 #include <iostream>

@@ -1,8 +1,8 @@
-#include "Images.h"
-#include "SettingsPaths.h"
-#include "SingleInstance.h"
-#include "TfrmMain.h"
-#include "WebViews.h"
+#include "settings/SettingsPaths.h"
+#include "ui/main/Images.h"
+#include "ui/main/SingleInstance.h"
+#include "ui/main/TfrmMain.h"
+#include "ui/viewers/WebViews.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
-#include "Address.h"
+#include "core/Address.h"
 
-#include "Digest.h"
+#include "core/Digest.h"
 
 namespace zelmox {
 

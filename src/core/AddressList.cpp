@@ -1,8 +1,8 @@
-#include "AddressList.h"
+#include "core/AddressList.h"
 
-#include "Address.h"
-#include "AtomicFile.h"
-#include "LineText.h"
+#include "core/Address.h"
+#include "core/AtomicFile.h"
+#include "core/LineText.h"
 
 #include <array>
 #include <cerrno>

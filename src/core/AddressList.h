@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SectionModel.h"
+#include "core/SectionModel.h"
 
 #include <string>
 #include <vector>

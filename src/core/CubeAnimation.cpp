@@ -1,4 +1,4 @@
-#include "CubeAnimation.h"
+#include "core/CubeAnimation.h"
 
 #include <cmath>
 #include <cstdlib>

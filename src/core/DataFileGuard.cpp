@@ -1,6 +1,6 @@
-#include "DataFileGuard.h"
+#include "core/DataFileGuard.h"
 
-#include "AtomicFile.h"
+#include "core/AtomicFile.h"
 
 #include <sys/stat.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DataFileLock.h"
+#include "core/DataFileLock.h"
 
 #include <ctime>
 #include <string>

@@ -1,6 +1,6 @@
-#include "DataFileLock.h"
+#include "core/DataFileLock.h"
 
-#include "AtomicFile.h"
+#include "core/AtomicFile.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,5 +1,5 @@
-#include "AtomicFile.h"
-#include "DataFile.h"
+#include "core/AtomicFile.h"
+#include "core/DataFile.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "Digest.h"
+#include "core/Digest.h"
 
 #include <memory>
 #include <openssl/evp.h>

@@ -1,4 +1,4 @@
-#include "HtmlNesting.h"
+#include "core/HtmlNesting.h"
 
 #include <algorithm>
 #include <array>

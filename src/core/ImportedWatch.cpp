@@ -1,9 +1,9 @@
-#include "ImportedWatch.h"
+#include "core/ImportedWatch.h"
 
-#include "Address.h"
-#include "Digest.h"
-#include "LineText.h"
-#include "PageText.h"
+#include "core/Address.h"
+#include "core/Digest.h"
+#include "core/LineText.h"
+#include "core/PageText.h"
 
 namespace zelmox {
 

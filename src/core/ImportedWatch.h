@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Clock.h"
-#include "Watch.h"
+#include "core/Clock.h"
+#include "core/Watch.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "LineDiff.h"
+#include "core/LineDiff.h"
 
 #include <algorithm>
 #include <dtl/dtl.hpp>

@@ -1,4 +1,4 @@
-#include "LineText.h"
+#include "core/LineText.h"
 
 namespace zelmox {
 

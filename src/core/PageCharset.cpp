@@ -1,6 +1,6 @@
-#include "PageCharset.h"
+#include "core/PageCharset.h"
 
-#include "Digest.h"
+#include "core/Digest.h"
 
 #include <array>
 #include <cctype>

@@ -1,10 +1,10 @@
-#include "PlainText.h"
+#include "core/PlainText.h"
 
-#include "Address.h"
-#include "Digest.h"
-#include "PageCharset.h"
-#include "Snapshot.h"
-#include "VisibleText.h"
+#include "core/Address.h"
+#include "core/Digest.h"
+#include "core/PageCharset.h"
+#include "core/Snapshot.h"
+#include "core/VisibleText.h"
 
 #include <algorithm>
 #include <array>

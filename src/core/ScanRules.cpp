@@ -1,6 +1,6 @@
-#include "ScanRules.h"
+#include "core/ScanRules.h"
 
-#include "Digest.h"
+#include "core/Digest.h"
 
 namespace zelmox {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Clock.h"
-#include "Section.h"
+#include "core/Clock.h"
+#include "core/Section.h"
 
 #include <string>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "Section.h"
+#include "core/Section.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "SectionModel.h"
+#include "core/SectionModel.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Section.h"
+#include "core/Section.h"
 
 #include <memory>
 #include <string>

@@ -1,6 +1,6 @@
-#include "Snapshot.h"
+#include "core/Snapshot.h"
 
-#include "Digest.h"
+#include "core/Digest.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "SnapshotStore.h"
+#include "core/SnapshotStore.h"
 
-#include "Snapshot.h"
+#include "core/Snapshot.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,6 +1,6 @@
-#include "StoredPage.h"
+#include "core/StoredPage.h"
 
-#include "Digest.h"
+#include "core/Digest.h"
 
 #include <cctype>
 

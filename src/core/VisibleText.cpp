@@ -1,7 +1,7 @@
-#include "VisibleText.h"
+#include "core/VisibleText.h"
 
-#include "HtmlNesting.h"
-#include "PageCharset.h"
+#include "core/HtmlNesting.h"
+#include "core/PageCharset.h"
 
 #include <fstream>
 #include <gumbo.h>

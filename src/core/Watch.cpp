@@ -1,6 +1,6 @@
-#include "Watch.h"
+#include "core/Watch.h"
 
-#include "Digest.h"
+#include "core/Digest.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,6 +1,6 @@
-#include "WatchFacts.h"
+#include "core/WatchFacts.h"
 
-#include "Snapshot.h"
+#include "core/Snapshot.h"
 
 #include <charconv>
 #include <filesystem>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Section.h"
-#include "Watch.h"
+#include "core/Section.h"
+#include "core/Watch.h"
 
 #include <array>
 #include <cstdint>

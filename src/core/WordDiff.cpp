@@ -1,4 +1,4 @@
-#include "WordDiff.h"
+#include "core/WordDiff.h"
 
 #include <string_view>
 #include <unordered_map>

@@ -1,6 +1,6 @@
-#include "DocumentReader.h"
+#include "render/DocumentReader.h"
 
-#include "RenderFailure.h"
+#include "render/RenderFailure.h"
 
 #include <QPointer>
 #include <QVariant>

@@ -1,6 +1,6 @@
-#include "PageLoad.h"
+#include "render/PageLoad.h"
 
-#include "RenderFailure.h"
+#include "render/RenderFailure.h"
 
 #include <QWebEngineLoadingInfo>
 

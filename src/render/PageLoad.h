@@ -1,11 +1,11 @@
 #pragma once
 
-#include "DocumentReader.h"
-#include "RenderLimits.h"
-#include "RenderPage.h"
-#include "RenderRequest.h"
-#include "RequestStamp.h"
-#include "SettleWatch.h"
+#include "render/DocumentReader.h"
+#include "render/RenderLimits.h"
+#include "render/RenderPage.h"
+#include "render/RenderRequest.h"
+#include "render/RequestStamp.h"
+#include "render/SettleWatch.h"
 
 #include <QObject>
 #include <QTimer>

@@ -1,8 +1,8 @@
-#include "PageRenderer.h"
+#include "render/PageRenderer.h"
 
-#include "PageLoad.h"
-#include "RenderFailure.h"
-#include "RenderProfile.h"
+#include "render/PageLoad.h"
+#include "render/RenderFailure.h"
+#include "render/RenderProfile.h"
 
 #include <QTimer>
 #include <QUrl>

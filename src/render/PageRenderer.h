@@ -1,7 +1,7 @@
 #pragma once
 
-#include "RenderLimits.h"
-#include "RenderRequest.h"
+#include "render/RenderLimits.h"
+#include "render/RenderRequest.h"
 
 #include <QByteArray>
 #include <QObject>

@@ -1,6 +1,6 @@
-#include "RenderPage.h"
+#include "render/RenderPage.h"
 
-#include "RequestStamp.h"
+#include "render/RequestStamp.h"
 
 #include <QWebEngineClientCertificateSelection>
 #include <QWebEngineFileSystemAccessRequest>

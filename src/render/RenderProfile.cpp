@@ -1,6 +1,6 @@
-#include "RenderProfile.h"
+#include "render/RenderProfile.h"
 
-#include "SchemeGuard.h"
+#include "render/SchemeGuard.h"
 
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineSettings>

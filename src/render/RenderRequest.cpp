@@ -1,4 +1,4 @@
-#include "RenderRequest.h"
+#include "render/RenderRequest.h"
 
 namespace zelmox {
 

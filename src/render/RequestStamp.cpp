@@ -1,4 +1,4 @@
-#include "RequestStamp.h"
+#include "render/RequestStamp.h"
 
 namespace zelmox {
 

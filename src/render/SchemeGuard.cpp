@@ -1,4 +1,4 @@
-#include "SchemeGuard.h"
+#include "render/SchemeGuard.h"
 
 #include <QUrl>
 #include <QWebEngineUrlRequestInfo>

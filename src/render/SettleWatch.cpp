@@ -1,7 +1,7 @@
-#include "SettleWatch.h"
+#include "render/SettleWatch.h"
 
-#include "RenderLimits.h"
-#include "RequestStamp.h"
+#include "render/RenderLimits.h"
+#include "render/RequestStamp.h"
 
 #include <QPointer>
 #include <QVariant>

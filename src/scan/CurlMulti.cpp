@@ -1,4 +1,4 @@
-#include "CurlMulti.h"
+#include "scan/CurlMulti.h"
 
 #include <QPointer>
 #include <QSocketNotifier>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CurlHandles.h"
+#include "scan/CurlHandles.h"
 
 #include <QElapsedTimer>
 #include <QObject>

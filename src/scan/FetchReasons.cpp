@@ -1,6 +1,6 @@
-#include "FetchReasons.h"
+#include "scan/FetchReasons.h"
 
-#include "PageCharset.h"
+#include "core/PageCharset.h"
 
 #include <QChar>
 #include <QList>

@@ -1,11 +1,11 @@
-#include "HttpClient.h"
+#include "scan/HttpClient.h"
 
-#include "Address.h"
-#include "CurlHandles.h"
-#include "CurlMulti.h"
-#include "FetchReasons.h"
-#include "LocalFileReader.h"
-#include "Settings.h"
+#include "core/Address.h"
+#include "scan/CurlHandles.h"
+#include "scan/CurlMulti.h"
+#include "scan/FetchReasons.h"
+#include "scan/LocalFileReader.h"
+#include "settings/Settings.h"
 
 #include <QTimer>
 #include <QUrl>

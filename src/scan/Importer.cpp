@@ -1,7 +1,7 @@
-#include "Importer.h"
+#include "scan/Importer.h"
 
-#include "Address.h"
-#include "SnapshotStore.h"
+#include "core/Address.h"
+#include "core/SnapshotStore.h"
 
 #include <QTimer>
 #include <filesystem>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Clock.h"
-#include "ContentFetch.h"
-#include "ImportedWatch.h"
-#include "SectionModel.h"
+#include "core/Clock.h"
+#include "core/ImportedWatch.h"
+#include "core/SectionModel.h"
+#include "scan/ContentFetch.h"
 
 #include <QObject>
 #include <functional>

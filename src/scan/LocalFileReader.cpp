@@ -1,6 +1,6 @@
-#include "LocalFileReader.h"
+#include "scan/LocalFileReader.h"
 
-#include "FetchReasons.h"
+#include "scan/FetchReasons.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ContentFetch.h"
+#include "scan/ContentFetch.h"
 
 #include <QByteArray>
 #include <QString>

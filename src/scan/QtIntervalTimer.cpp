@@ -1,4 +1,4 @@
-#include "QtIntervalTimer.h"
+#include "scan/QtIntervalTimer.h"
 
 namespace zelmox {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "IntervalTimer.h"
+#include "scan/IntervalTimer.h"
 
 #include <QTimer>
 

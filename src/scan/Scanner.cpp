@@ -1,8 +1,8 @@
-#include "Scanner.h"
+#include "scan/Scanner.h"
 
-#include "HttpClient.h"
-#include "ScanRules.h"
-#include "SnapshotStore.h"
+#include "core/ScanRules.h"
+#include "core/SnapshotStore.h"
+#include "scan/HttpClient.h"
 
 #include <QElapsedTimer>
 #include <QTimer>

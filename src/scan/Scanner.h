@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Clock.h"
-#include "ContentFetch.h"
-#include "ScanLog.h"
-#include "ScanRules.h"
-#include "SectionModel.h"
+#include "core/Clock.h"
+#include "core/ScanRules.h"
+#include "core/SectionModel.h"
+#include "scan/ContentFetch.h"
+#include "scan/ScanLog.h"
 
 #include <QHash>
 #include <QObject>

@@ -1,6 +1,6 @@
-#include "IniFile.h"
+#include "settings/IniFile.h"
 
-#include "PrivateFolder.h"
+#include "settings/PrivateFolder.h"
 
 #include <cerrno>
 #include <charconv>

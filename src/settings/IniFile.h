@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SettingsResult.h"
+#include "settings/SettingsResult.h"
 
 #include <cstdint>
 #include <optional>

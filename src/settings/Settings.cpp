@@ -1,6 +1,6 @@
-#include "Settings.h"
+#include "settings/Settings.h"
 
-#include "SettingsPaths.h"
+#include "settings/SettingsPaths.h"
 
 namespace zelmox {
 

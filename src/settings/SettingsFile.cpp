@@ -1,6 +1,6 @@
-#include "SettingsFile.h"
+#include "settings/SettingsFile.h"
 
-#include "IniFile.h"
+#include "settings/IniFile.h"
 
 #include <algorithm>
 #include <string>

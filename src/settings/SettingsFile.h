@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Settings.h"
-#include "SettingsPaths.h"
-#include "SettingsResult.h"
+#include "settings/Settings.h"
+#include "settings/SettingsPaths.h"
+#include "settings/SettingsResult.h"
 
 namespace zelmox {
 

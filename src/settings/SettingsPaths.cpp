@@ -1,6 +1,6 @@
-#include "SettingsPaths.h"
+#include "settings/SettingsPaths.h"
 
-#include "PrivateFolder.h"
+#include "settings/PrivateFolder.h"
 
 #include <cstdlib>
 #include <pwd.h>

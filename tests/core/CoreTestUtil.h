@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Section.h"
-#include "SectionModel.h"
-#include "Watch.h"
+#include "core/Section.h"
+#include "core/SectionModel.h"
+#include "core/Watch.h"
 
 #include <initializer_list>
 #include <string>

@@ -1,8 +1,8 @@
 // Saving a data file over the one it replaces: links, the file's mode and the temporary files
 // that saves leave behind.
 #include "CoreTestUtil.h"
-#include "DataFile.h"
 #include "TempDir.h"
+#include "core/DataFile.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "Digest.h"
+#include "core/Digest.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,5 +1,5 @@
 // The description a watch takes from its page: bounded, on one line, cut between characters.
-#include "ImportedWatch.h"
+#include "core/ImportedWatch.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,7 +1,7 @@
-#include "SectionModel.h"
+#include "core/SectionModel.h"
 
 #include "CoreTestUtil.h"
-#include "Section.h"
+#include "core/Section.h"
 
 #include <gtest/gtest.h>
 #include <string>

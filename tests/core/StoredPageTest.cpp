@@ -1,4 +1,4 @@
-#include "StoredPage.h"
+#include "core/StoredPage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "SystemText.h"
+#include "core/SystemText.h"
 
 #include <gtest/gtest.h>
 #include <vector>

@@ -1,8 +1,8 @@
-#include "HtmlNesting.h"
-#include "LineDiff.h"
-#include "PlainText.h"
-#include "VisibleText.h"
-#include "WordDiff.h"
+#include "core/HtmlNesting.h"
+#include "core/LineDiff.h"
+#include "core/PlainText.h"
+#include "core/VisibleText.h"
+#include "core/WordDiff.h"
 
 #include <gtest/gtest.h>
 #include <stop_token>

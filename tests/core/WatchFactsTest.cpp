@@ -1,8 +1,8 @@
-#include "WatchFacts.h"
+#include "core/WatchFacts.h"
 
 #include "CoreTestUtil.h"
-#include "Snapshot.h"
 #include "TempDir.h"
+#include "core/Snapshot.h"
 
 #include <fstream>
 #include <gtest/gtest.h>

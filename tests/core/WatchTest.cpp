@@ -1,10 +1,10 @@
-#include "Watch.h"
+#include "core/Watch.h"
 
-#include "Clock.h"
 #include "CoreTestUtil.h"
-#include "Digest.h"
 #include "FakeClock.h"
-#include "Snapshot.h"
+#include "core/Clock.h"
+#include "core/Digest.h"
+#include "core/Snapshot.h"
 
 #include <gtest/gtest.h>
 #include <regex>

@@ -1,4 +1,4 @@
-#include "WaveLength.h"
+#include "core/WaveLength.h"
 
 #include "TempDir.h"
 #include "WaveBytes.h"

@@ -1,6 +1,6 @@
-#include "DocumentReader.h"
-#include "RenderFailure.h"
 #include "RenderTestSupport.h"
+#include "render/DocumentReader.h"
+#include "render/RenderFailure.h"
 
 #include <QGuiApplication>
 #include <httplib.h>

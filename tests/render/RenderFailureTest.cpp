@@ -1,4 +1,4 @@
-#include "RenderFailure.h"
+#include "render/RenderFailure.h"
 
 #include <gtest/gtest.h>
 

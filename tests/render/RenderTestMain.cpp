@@ -1,4 +1,4 @@
-#include "RenderEngine.h"
+#include "render/RenderEngine.h"
 
 #include <gtest/gtest.h>
 

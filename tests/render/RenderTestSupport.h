@@ -1,7 +1,7 @@
 #pragma once
 
-#include "PageRenderer.h"
 #include "PageServer.h"
+#include "render/PageRenderer.h"
 
 #include <QPointer>
 #include <QTest>

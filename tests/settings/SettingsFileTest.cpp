@@ -1,7 +1,7 @@
-#include "SettingsFile.h"
+#include "settings/SettingsFile.h"
 
-#include "RecentFiles.h"
 #include "TempDir.h"
+#include "settings/RecentFiles.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

@@ -1,20 +1,20 @@
 #pragma once
 
-#include "ClearCommands.h"
-#include "DataFile.h"
 #include "FakeClock.h"
 #include "FakeTimer.h"
 #include "PageServer.h"
-#include "SectionCommands.h"
-#include "SectionGrid.h"
-#include "SectionTableModel.h"
-#include "SectionTabs.h"
-#include "SettingsFile.h"
-#include "Snapshot.h"
-#include "StatusPanels.h"
 #include "TempDir.h"
-#include "TfrmMain.h"
 #include "WindowTestPorts.h"
+#include "core/DataFile.h"
+#include "core/Snapshot.h"
+#include "settings/SettingsFile.h"
+#include "ui/main/ClearCommands.h"
+#include "ui/main/SectionCommands.h"
+#include "ui/main/SectionGrid.h"
+#include "ui/main/SectionTableModel.h"
+#include "ui/main/SectionTabs.h"
+#include "ui/main/StatusPanels.h"
+#include "ui/main/TfrmMain.h"
 
 #include <QAction>
 #include <QEventLoop>

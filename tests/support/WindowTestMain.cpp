@@ -1,4 +1,4 @@
-#include "WebViews.h"
+#include "ui/viewers/WebViews.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>

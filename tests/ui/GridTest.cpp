@@ -1,7 +1,7 @@
 // The grid of a section: column widths, row colours and the status column's sort.
 #include "MainWindowFixture.h"
-#include "SectionTableModel.h"
-#include "WatchGridDelegate.h"
+#include "ui/main/SectionTableModel.h"
+#include "ui/main/WatchGridDelegate.h"
 
 #include <QHeaderView>
 #include <QImage>

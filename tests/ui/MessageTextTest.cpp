@@ -1,6 +1,6 @@
 // Paths and names of any length in message boxes: cut in the middle to what a box can show.
-#include "DisplayText.h"
-#include "QtPorts.h"
+#include "ui/dialogs/DisplayText.h"
+#include "ui/main/QtPorts.h"
 
 #include <QMessageBox>
 #include <QTimer>

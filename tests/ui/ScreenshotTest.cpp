@@ -1,11 +1,11 @@
 // The main window drawn by the real platform, with the example watch list, saved as a picture for
 // a person to look at. Needs an X server; skipped without one.
-#include "SectionGrid.h"
-#include "SectionTabs.h"
-#include "SettingsFile.h"
 #include "TempDir.h"
-#include "TfrmMain.h"
 #include "WindowTestPorts.h"
+#include "settings/SettingsFile.h"
+#include "ui/main/SectionGrid.h"
+#include "ui/main/SectionTabs.h"
+#include "ui/main/TfrmMain.h"
 
 #include <QApplication>
 #include <QDir>

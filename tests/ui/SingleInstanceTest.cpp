@@ -1,5 +1,5 @@
 // One program per user: a later start hands its request to the running one and ends.
-#include "SingleInstance.h"
+#include "ui/main/SingleInstance.h"
 
 #include "TempDir.h"
 

@@ -1,8 +1,8 @@
 // Sounds are waited for to their end, never long past it, and a file that cannot be played gives
 // the alert sound.
-#include "QtPorts.h"
 #include "TempDir.h"
 #include "WaveBytes.h"
+#include "ui/main/QtPorts.h"
 
 #include <QElapsedTimer>
 #include <gtest/gtest.h>

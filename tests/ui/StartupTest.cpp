@@ -1,6 +1,6 @@
 // Creating and first showing the main window: settings, the default data file, the silent scan.
-#include "DisplayText.h"
 #include "MainWindowFixture.h"
+#include "ui/dialogs/DisplayText.h"
 
 #include <QScreen>
 #include <QWindow>

@@ -1,6 +1,6 @@
 // The status-bar counts, the clear commands and the button states of automatic scanning.
-#include "AutoScanCommands.h"
 #include "MainWindowFixture.h"
+#include "ui/main/AutoScanCommands.h"
 
 #include <QMenu>
 

@@ -1,7 +1,7 @@
 // Where the main window opens, whatever bounds a hand-edited settings file holds.
-#include "WindowPlacement.h"
+#include "ui/main/WindowPlacement.h"
 
-#include "Settings.h"
+#include "settings/Settings.h"
 
 #include <climits>
 #include <gtest/gtest.h>

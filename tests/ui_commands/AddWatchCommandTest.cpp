@@ -1,7 +1,7 @@
 // "Add Watch" from the main window: the dialog, the first fetch, the snapshots and the new row.
 #include "CommandFixture.h"
-#include "Digest.h"
 #include "FileSizeCap.h"
+#include "core/Digest.h"
 
 namespace zelmox::test {
 namespace {

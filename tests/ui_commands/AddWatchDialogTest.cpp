@@ -1,7 +1,7 @@
 // The add/edit watch dialog on its own: the address field, the detection method, the keyword
 // list and the check made at OK.
 #include "CommandFixture.h"
-#include "Settings.h"
+#include "settings/Settings.h"
 
 #include <QLabel>
 

@@ -1,10 +1,10 @@
 // Automatic scanning from the window: the interval menu and its custom dialog, timed scans with
 // their tray, balloon and sounds, the log window, and commands that a timed scan overtakes.
-#include "AutoScanCommands.h"
 #include "CommandFixture.h"
-#include "SectionCommands.h"
-#include "TfrmCustomInterval.h"
-#include "TfrmLogWindow.h"
+#include "ui/dialogs/TfrmCustomInterval.h"
+#include "ui/main/AutoScanCommands.h"
+#include "ui/main/SectionCommands.h"
+#include "ui/viewers/TfrmLogWindow.h"
 
 #include <QComboBox>
 #include <QSpinBox>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "FileCommands.h"
 #include "MainWindowFixture.h"
-#include "TfrmAddWatch.h"
-#include "WatchCommands.h"
+#include "ui/dialogs/TfrmAddWatch.h"
+#include "ui/main/FileCommands.h"
+#include "ui/main/WatchCommands.h"
 
 #include <QApplication>
 #include <QCheckBox>

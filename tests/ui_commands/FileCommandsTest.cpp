@@ -1,8 +1,8 @@
 // The File menu's Open, Merge, Close, Save, Save As and Set As Default, the save question, the
 // window title and closing the window.
 #include "CommandFixture.h"
-#include "DataFileLock.h"
-#include "StatusPanels.h"
+#include "core/DataFileLock.h"
+#include "ui/main/StatusPanels.h"
 
 namespace zelmox::test {
 namespace {

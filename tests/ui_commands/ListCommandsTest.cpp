@@ -1,11 +1,11 @@
 // The File menu's "Export List" and "Import Watches" with their dialogs.
-#include "ListCommands.h"
+#include "ui/main/ListCommands.h"
 
 #include "CommandFixture.h"
 #include "FileSizeCap.h"
-#include "SectionCommands.h"
-#include "TfrmExport.h"
-#include "TfrmImport.h"
+#include "ui/dialogs/TfrmExport.h"
+#include "ui/dialogs/TfrmImport.h"
+#include "ui/main/SectionCommands.h"
 
 namespace zelmox::test {
 namespace {

@@ -1,8 +1,8 @@
 // The settings dialog, the folder chooser and the Edit menu's "Settings".
 #include "CommandFixture.h"
-#include "SettingsCommands.h"
-#include "TfChooseDir.h"
-#include "TfrmSettings.h"
+#include "ui/dialogs/TfChooseDir.h"
+#include "ui/dialogs/TfrmSettings.h"
+#include "ui/main/SettingsCommands.h"
 
 #include <QComboBox>
 #include <QStackedWidget>

@@ -1,8 +1,8 @@
-#include "HelpCommands.h"
 #include "MainWindowFixture.h"
-#include "MakerSite.h"
-#include "SystemText.h"
-#include "TfrmAbout.h"
+#include "core/SystemText.h"
+#include "ui/main/HelpCommands.h"
+#include "ui/viewers/MakerSite.h"
+#include "ui/viewers/TfrmAbout.h"
 
 #include <QLabel>
 #include <QMenu>

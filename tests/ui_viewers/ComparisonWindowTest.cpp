@@ -1,10 +1,10 @@
 #include "DifferencesProbe.h"
 #include "MainWindowFixture.h"
-#include "PageView.h"
-#include "RequestGuard.h"
-#include "TfrmComparison.h"
-#include "VisibleText.h"
-#include "WebViews.h"
+#include "core/VisibleText.h"
+#include "ui/viewers/PageView.h"
+#include "ui/viewers/RequestGuard.h"
+#include "ui/viewers/TfrmComparison.h"
+#include "ui/viewers/WebViews.h"
 
 #include <QPlainTextEdit>
 #include <QSplitter>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TfrmDifferences.h"
+#include "ui/viewers/TfrmDifferences.h"
 
 #include <QApplication>
 #include <QTimer>

@@ -1,6 +1,6 @@
-#include "DifferenceRows.h"
-#include "TfrmDifferences.h"
 #include "WindowTestPorts.h"
+#include "ui/viewers/DifferenceRows.h"
+#include "ui/viewers/TfrmDifferences.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>

@@ -1,8 +1,8 @@
-#include "HelpBrowser.h"
 #include "MainWindowFixture.h"
-#include "TfrmAddWatch.h"
-#include "TfrmHelp.h"
-#include "WatchCommands.h"
+#include "ui/dialogs/TfrmAddWatch.h"
+#include "ui/main/WatchCommands.h"
+#include "ui/viewers/HelpBrowser.h"
+#include "ui/viewers/TfrmHelp.h"
 
 #include <QApplication>
 #include <QComboBox>

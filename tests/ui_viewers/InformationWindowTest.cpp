@@ -1,6 +1,6 @@
 #include "MainWindowFixture.h"
-#include "ToolButtons.h"
-#include "ViewCommands.h"
+#include "ui/main/ToolButtons.h"
+#include "ui/main/ViewCommands.h"
 
 #include <QApplication>
 #include <QGridLayout>

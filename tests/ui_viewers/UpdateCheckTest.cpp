@@ -1,5 +1,5 @@
 #include "MainWindowFixture.h"
-#include "TfrmCheckVersion.h"
+#include "ui/viewers/TfrmCheckVersion.h"
 
 #include <QElapsedTimer>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "DifferencesProbe.h"
 #include "MainWindowFixture.h"
-#include "TfrmComparison.h"
+#include "ui/viewers/TfrmComparison.h"
 
 #include <QApplication>
 #include <QLabel>

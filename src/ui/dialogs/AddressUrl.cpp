@@ -1,6 +1,6 @@
-#include "AddressUrl.h"
+#include "ui/dialogs/AddressUrl.h"
 
-#include "Address.h"
+#include "core/Address.h"
 
 namespace zelmox {
 

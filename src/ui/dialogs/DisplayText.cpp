@@ -1,6 +1,6 @@
-#include "DisplayText.h"
+#include "ui/dialogs/DisplayText.h"
 
-#include "PageCharset.h"
+#include "core/PageCharset.h"
 
 #include <QStringDecoder>
 

@@ -1,4 +1,4 @@
-#include "ImageButton.h"
+#include "ui/dialogs/ImageButton.h"
 
 #include <QIcon>
 #include <QToolButton>

@@ -1,4 +1,4 @@
-#include "TfChooseDir.h"
+#include "ui/dialogs/TfChooseDir.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

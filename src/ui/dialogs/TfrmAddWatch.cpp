@@ -1,12 +1,12 @@
-#include "TfrmAddWatch.h"
+#include "ui/dialogs/TfrmAddWatch.h"
 
-#include "Address.h"
-#include "DisplayText.h"
-#include "FixedSizeWindow.h"
-#include "ImportedWatch.h"
-#include "Ports.h"
-#include "Settings.h"
-#include "Snapshot.h"
+#include "core/Address.h"
+#include "core/ImportedWatch.h"
+#include "core/Snapshot.h"
+#include "settings/Settings.h"
+#include "ui/dialogs/DisplayText.h"
+#include "ui/dialogs/FixedSizeWindow.h"
+#include "ui/dialogs/Ports.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Clock.h"
-#include "HttpClient.h"
-#include "Ports.h"
-#include "Watch.h"
+#include "core/Clock.h"
+#include "core/Watch.h"
+#include "scan/HttpClient.h"
+#include "ui/dialogs/Ports.h"
 
 #include <QDialog>
 

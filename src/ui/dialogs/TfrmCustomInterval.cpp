@@ -1,7 +1,7 @@
-#include "TfrmCustomInterval.h"
+#include "ui/dialogs/TfrmCustomInterval.h"
 
-#include "FixedSizeWindow.h"
-#include "Ports.h"
+#include "ui/dialogs/FixedSizeWindow.h"
+#include "ui/dialogs/Ports.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

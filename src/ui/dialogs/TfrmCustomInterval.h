@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AutoScanSchedule.h"
+#include "scan/AutoScanSchedule.h"
 
 #include <QDialog>
 #include <cstdint>

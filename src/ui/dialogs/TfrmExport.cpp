@@ -1,8 +1,8 @@
-#include "TfrmExport.h"
+#include "ui/dialogs/TfrmExport.h"
 
-#include "DisplayText.h"
-#include "ImageButton.h"
-#include "Ports.h"
+#include "ui/dialogs/DisplayText.h"
+#include "ui/dialogs/ImageButton.h"
+#include "ui/dialogs/Ports.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

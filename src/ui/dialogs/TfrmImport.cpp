@@ -1,9 +1,9 @@
-#include "TfrmImport.h"
+#include "ui/dialogs/TfrmImport.h"
 
-#include "AddressList.h"
-#include "DisplayText.h"
-#include "ImageButton.h"
-#include "Ports.h"
+#include "core/AddressList.h"
+#include "ui/dialogs/DisplayText.h"
+#include "ui/dialogs/ImageButton.h"
+#include "ui/dialogs/Ports.h"
 
 #include <QButtonGroup>
 #include <QDialogButtonBox>

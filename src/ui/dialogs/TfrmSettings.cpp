@@ -1,9 +1,9 @@
-#include "TfrmSettings.h"
+#include "ui/dialogs/TfrmSettings.h"
 
-#include "DisplayText.h"
-#include "ImageButton.h"
-#include "Ports.h"
-#include "Settings.h"
+#include "settings/Settings.h"
+#include "ui/dialogs/DisplayText.h"
+#include "ui/dialogs/ImageButton.h"
+#include "ui/dialogs/Ports.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -1,10 +1,10 @@
-#include "AutoScanCommands.h"
+#include "ui/main/AutoScanCommands.h"
 
-#include "QtIntervalTimer.h"
-#include "TfrmCustomInterval.h"
-#include "TfrmMain.h"
-#include "ToolButtons.h"
-#include "TrayCommands.h"
+#include "scan/QtIntervalTimer.h"
+#include "ui/dialogs/TfrmCustomInterval.h"
+#include "ui/main/TfrmMain.h"
+#include "ui/main/ToolButtons.h"
+#include "ui/main/TrayCommands.h"
 
 #include <QActionGroup>
 #include <QMenu>

@@ -1,8 +1,8 @@
-#include "ClearCommands.h"
+#include "ui/main/ClearCommands.h"
 
-#include "SectionTabs.h"
-#include "TfrmMain.h"
-#include "TrayCommands.h"
+#include "ui/main/SectionTabs.h"
+#include "ui/main/TfrmMain.h"
+#include "ui/main/TrayCommands.h"
 
 namespace zelmox {
 

@@ -1,12 +1,12 @@
-#include "FileCommands.h"
+#include "ui/main/FileCommands.h"
 
-#include "DataFile.h"
-#include "DisplayText.h"
-#include "RecentFiles.h"
-#include "SectionTabs.h"
-#include "StatusPanels.h"
-#include "TfrmMain.h"
-#include "TrayCommands.h"
+#include "core/DataFile.h"
+#include "settings/RecentFiles.h"
+#include "ui/dialogs/DisplayText.h"
+#include "ui/main/SectionTabs.h"
+#include "ui/main/StatusPanels.h"
+#include "ui/main/TfrmMain.h"
+#include "ui/main/TrayCommands.h"
 
 #include <QFileInfo>
 #include <QMenu>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DataFileGuard.h"
+#include "core/DataFileGuard.h"
 
 #include <QObject>
 #include <QString>

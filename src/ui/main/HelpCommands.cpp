@@ -1,9 +1,9 @@
-#include "HelpCommands.h"
+#include "ui/main/HelpCommands.h"
 
-#include "MakerSite.h"
-#include "TfrmAbout.h"
-#include "TfrmCheckVersion.h"
-#include "TfrmMain.h"
+#include "ui/main/TfrmMain.h"
+#include "ui/viewers/MakerSite.h"
+#include "ui/viewers/TfrmAbout.h"
+#include "ui/viewers/TfrmCheckVersion.h"
 
 #include <QMenu>
 

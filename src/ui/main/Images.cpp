@@ -1,4 +1,4 @@
-#include "Images.h"
+#include "ui/main/Images.h"
 
 #include <QConicalGradient>
 #include <QPainter>

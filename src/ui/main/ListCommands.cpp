@@ -1,13 +1,13 @@
-#include "ListCommands.h"
+#include "ui/main/ListCommands.h"
 
-#include "AddressList.h"
-#include "DisplayText.h"
-#include "Importer.h"
-#include "SectionTabs.h"
-#include "StatusPanels.h"
-#include "TfrmExport.h"
-#include "TfrmImport.h"
-#include "TfrmMain.h"
+#include "core/AddressList.h"
+#include "scan/Importer.h"
+#include "ui/dialogs/DisplayText.h"
+#include "ui/dialogs/TfrmExport.h"
+#include "ui/dialogs/TfrmImport.h"
+#include "ui/main/SectionTabs.h"
+#include "ui/main/StatusPanels.h"
+#include "ui/main/TfrmMain.h"
 
 #include <QMenu>
 #include <QProgressBar>

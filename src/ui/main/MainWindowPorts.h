@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Clock.h"
-#include "IntervalTimer.h"
-#include "Ports.h"
+#include "core/Clock.h"
+#include "scan/IntervalTimer.h"
+#include "ui/dialogs/Ports.h"
 
 namespace zelmox {
 

@@ -1,10 +1,10 @@
-#include "QtPorts.h"
+#include "ui/main/QtPorts.h"
 
-#include "AddressUrl.h"
-#include "DisplayText.h"
-#include "Images.h"
-#include "TfChooseDir.h"
-#include "WaveLength.h"
+#include "core/WaveLength.h"
+#include "ui/dialogs/AddressUrl.h"
+#include "ui/dialogs/DisplayText.h"
+#include "ui/dialogs/TfChooseDir.h"
+#include "ui/main/Images.h"
 
 #include <QApplication>
 #include <QDesktopServices>

@@ -1,10 +1,10 @@
-#include "SectionCommands.h"
+#include "ui/main/SectionCommands.h"
 
-#include "DisplayText.h"
-#include "SectionGrid.h"
-#include "SectionTableModel.h"
-#include "SectionTabs.h"
-#include "TfrmMain.h"
+#include "ui/dialogs/DisplayText.h"
+#include "ui/main/SectionGrid.h"
+#include "ui/main/SectionTableModel.h"
+#include "ui/main/SectionTabs.h"
+#include "ui/main/TfrmMain.h"
 
 namespace zelmox {
 

@@ -1,7 +1,7 @@
-#include "SectionGrid.h"
+#include "ui/main/SectionGrid.h"
 
-#include "Section.h"
-#include "SectionTableModel.h"
+#include "core/Section.h"
+#include "ui/main/SectionTableModel.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>

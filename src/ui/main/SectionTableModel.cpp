@@ -1,7 +1,7 @@
-#include "SectionTableModel.h"
+#include "ui/main/SectionTableModel.h"
 
-#include "DisplayText.h"
-#include "LineText.h"
+#include "core/LineText.h"
+#include "ui/dialogs/DisplayText.h"
 
 namespace zelmox {
 

@@ -1,11 +1,11 @@
-#include "SectionTabs.h"
+#include "ui/main/SectionTabs.h"
 
-#include "DisplayText.h"
-#include "Images.h"
-#include "SectionGrid.h"
-#include "SectionModel.h"
-#include "SectionTableModel.h"
-#include "WatchGridDelegate.h"
+#include "core/SectionModel.h"
+#include "ui/dialogs/DisplayText.h"
+#include "ui/main/Images.h"
+#include "ui/main/SectionGrid.h"
+#include "ui/main/SectionTableModel.h"
+#include "ui/main/WatchGridDelegate.h"
 
 #include <QVBoxLayout>
 

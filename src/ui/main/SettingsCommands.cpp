@@ -1,8 +1,8 @@
-#include "SettingsCommands.h"
+#include "ui/main/SettingsCommands.h"
 
-#include "TfrmMain.h"
-#include "TfrmSettings.h"
-#include "ViewCommands.h"
+#include "ui/dialogs/TfrmSettings.h"
+#include "ui/main/TfrmMain.h"
+#include "ui/main/ViewCommands.h"
 
 #include <QMenuBar>
 

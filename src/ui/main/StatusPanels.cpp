@@ -1,6 +1,6 @@
-#include "StatusPanels.h"
+#include "ui/main/StatusPanels.h"
 
-#include "SectionModel.h"
+#include "core/SectionModel.h"
 
 #include <QLabel>
 

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "HttpClient.h"
-#include "MainWindowPorts.h"
-#include "ScanLog.h"
-#include "Scanner.h"
-#include "SectionModel.h"
-#include "Settings.h"
-#include "SettingsPaths.h"
-#include "ToolButtons.h"
+#include "core/SectionModel.h"
+#include "scan/HttpClient.h"
+#include "scan/ScanLog.h"
+#include "scan/Scanner.h"
+#include "settings/Settings.h"
+#include "settings/SettingsPaths.h"
+#include "ui/main/MainWindowPorts.h"
+#include "ui/main/ToolButtons.h"
 
 #include <QMainWindow>
 #include <QStringList>

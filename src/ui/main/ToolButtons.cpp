@@ -1,6 +1,6 @@
-#include "ToolButtons.h"
+#include "ui/main/ToolButtons.h"
 
-#include "Images.h"
+#include "ui/main/Images.h"
 
 namespace zelmox {
 

@@ -1,9 +1,9 @@
-#include "TrayCommands.h"
+#include "ui/main/TrayCommands.h"
 
-#include "ClearCommands.h"
-#include "QtPorts.h"
-#include "TfrmMain.h"
-#include "ToolButtons.h"
+#include "ui/main/ClearCommands.h"
+#include "ui/main/QtPorts.h"
+#include "ui/main/TfrmMain.h"
+#include "ui/main/ToolButtons.h"
 
 #include <QMenu>
 

@@ -1,14 +1,14 @@
-#include "WatchCommands.h"
+#include "ui/main/WatchCommands.h"
 
-#include "DisplayText.h"
-#include "ImportedWatch.h"
-#include "SectionGrid.h"
-#include "SectionTableModel.h"
-#include "SectionTabs.h"
-#include "SnapshotStore.h"
-#include "TfrmAddWatch.h"
-#include "TfrmMain.h"
-#include "ViewCommands.h"
+#include "core/ImportedWatch.h"
+#include "core/SnapshotStore.h"
+#include "ui/dialogs/DisplayText.h"
+#include "ui/dialogs/TfrmAddWatch.h"
+#include "ui/main/SectionGrid.h"
+#include "ui/main/SectionTableModel.h"
+#include "ui/main/SectionTabs.h"
+#include "ui/main/TfrmMain.h"
+#include "ui/main/ViewCommands.h"
 
 namespace zelmox {
 

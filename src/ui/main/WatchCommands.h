@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Watch.h"
+#include "core/Watch.h"
 
 #include <QByteArray>
 #include <QObject>

@@ -1,9 +1,9 @@
-#include "WatchGridDelegate.h"
+#include "ui/main/WatchGridDelegate.h"
 
-#include "Images.h"
-#include "Section.h"
-#include "SectionTableModel.h"
-#include "Settings.h"
+#include "core/Section.h"
+#include "settings/Settings.h"
+#include "ui/main/Images.h"
+#include "ui/main/SectionTableModel.h"
 
 #include <QApplication>
 #include <QPainter>

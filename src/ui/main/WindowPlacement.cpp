@@ -1,6 +1,6 @@
-#include "WindowPlacement.h"
+#include "ui/main/WindowPlacement.h"
 
-#include "Settings.h"
+#include "settings/Settings.h"
 
 #include <QWidget>
 #include <algorithm>

@@ -1,6 +1,6 @@
-#include "DifferenceRequest.h"
+#include "ui/viewers/DifferenceRequest.h"
 
-#include "VisibleText.h"
+#include "core/VisibleText.h"
 
 #include <filesystem>
 #include <future>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DifferenceRows.h"
-#include "PlainText.h"
+#include "core/PlainText.h"
+#include "ui/viewers/DifferenceRows.h"
 
 #include <optional>
 #include <stop_token>

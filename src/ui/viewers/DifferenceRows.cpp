@@ -1,4 +1,4 @@
-#include "DifferenceRows.h"
+#include "ui/viewers/DifferenceRows.h"
 
 #include <algorithm>
 #include <numeric>

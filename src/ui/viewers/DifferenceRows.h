@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WordDiff.h"
+#include "core/WordDiff.h"
 
 #include <cstddef>
 #include <vector>

@@ -1,6 +1,6 @@
-#include "HelpBrowser.h"
+#include "ui/viewers/HelpBrowser.h"
 
-#include "Ports.h"
+#include "ui/dialogs/Ports.h"
 
 #include <QFile>
 #include <QTextDocument>

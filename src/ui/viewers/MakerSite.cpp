@@ -1,4 +1,4 @@
-#include "MakerSite.h"
+#include "ui/viewers/MakerSite.h"
 
 #include <QtGlobal>
 

@@ -1,10 +1,10 @@
-#include "PageView.h"
+#include "ui/viewers/PageView.h"
 
-#include "Address.h"
-#include "AddressUrl.h"
-#include "DisplayText.h"
-#include "SnapshotSchemeHandler.h"
-#include "WebViews.h"
+#include "core/Address.h"
+#include "ui/dialogs/AddressUrl.h"
+#include "ui/dialogs/DisplayText.h"
+#include "ui/viewers/SnapshotSchemeHandler.h"
+#include "ui/viewers/WebViews.h"
 
 #include <QWebEngineFileSystemAccessRequest>
 #include <QWebEngineFullScreenRequest>

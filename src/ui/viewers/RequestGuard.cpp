@@ -1,6 +1,6 @@
-#include "RequestGuard.h"
+#include "ui/viewers/RequestGuard.h"
 
-#include "WebViews.h"
+#include "ui/viewers/WebViews.h"
 
 #include <QUrl>
 #include <QWebEngineUrlRequestInfo>

@@ -1,14 +1,14 @@
-#include "SnapshotSchemeHandler.h"
+#include "ui/viewers/SnapshotSchemeHandler.h"
 
-#include "Address.h"
-#include "AddressUrl.h"
-#include "DisplayText.h"
-#include "HttpClient.h"
-#include "PageCharset.h"
-#include "PlainText.h"
-#include "StoredPage.h"
-#include "VisibleText.h"
-#include "WebViews.h"
+#include "core/Address.h"
+#include "core/PageCharset.h"
+#include "core/PlainText.h"
+#include "core/StoredPage.h"
+#include "core/VisibleText.h"
+#include "scan/HttpClient.h"
+#include "ui/dialogs/AddressUrl.h"
+#include "ui/dialogs/DisplayText.h"
+#include "ui/viewers/WebViews.h"
 
 #include <QBuffer>
 #include <QFileInfo>

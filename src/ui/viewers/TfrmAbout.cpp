@@ -1,9 +1,9 @@
-#include "TfrmAbout.h"
+#include "ui/viewers/TfrmAbout.h"
 
-#include "DisplayText.h"
-#include "MakerSite.h"
-#include "Ports.h"
-#include "SystemText.h"
+#include "core/SystemText.h"
+#include "ui/dialogs/DisplayText.h"
+#include "ui/dialogs/Ports.h"
+#include "ui/viewers/MakerSite.h"
 
 #include <QIcon>
 #include <QImage>

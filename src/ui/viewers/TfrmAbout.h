@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CubeAnimation.h"
+#include "core/CubeAnimation.h"
 
 #include <QDialog>
 #include <QTimer>

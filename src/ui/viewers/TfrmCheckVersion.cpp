@@ -1,7 +1,7 @@
-#include "TfrmCheckVersion.h"
+#include "ui/viewers/TfrmCheckVersion.h"
 
-#include "DisplayText.h"
-#include "FixedSizeWindow.h"
+#include "ui/dialogs/DisplayText.h"
+#include "ui/dialogs/FixedSizeWindow.h"
 
 #include <QFontDatabase>
 #include <QIcon>

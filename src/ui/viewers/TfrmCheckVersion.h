@@ -1,6 +1,6 @@
 #pragma once
 
-#include "HttpClient.h"
+#include "scan/HttpClient.h"
 
 #include <QDialog>
 #include <QPointer>

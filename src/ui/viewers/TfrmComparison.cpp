@@ -1,16 +1,16 @@
-#include "TfrmComparison.h"
+#include "ui/viewers/TfrmComparison.h"
 
-#include "Address.h"
-#include "AtomicFile.h"
-#include "DisplayText.h"
-#include "PageView.h"
-#include "PlainText.h"
-#include "Ports.h"
-#include "Settings.h"
-#include "Snapshot.h"
-#include "SnapshotSchemeHandler.h"
-#include "TfrmDifferences.h"
-#include "WebViews.h"
+#include "core/Address.h"
+#include "core/AtomicFile.h"
+#include "core/PlainText.h"
+#include "core/Snapshot.h"
+#include "settings/Settings.h"
+#include "ui/dialogs/DisplayText.h"
+#include "ui/dialogs/Ports.h"
+#include "ui/viewers/PageView.h"
+#include "ui/viewers/SnapshotSchemeHandler.h"
+#include "ui/viewers/TfrmDifferences.h"
+#include "ui/viewers/WebViews.h"
 
 #include <QButtonGroup>
 #include <QFileInfo>

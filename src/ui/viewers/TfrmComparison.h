@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DifferenceRequest.h"
-#include "HttpClient.h"
-#include "Watch.h"
+#include "core/Watch.h"
+#include "scan/HttpClient.h"
+#include "ui/viewers/DifferenceRequest.h"
 
 #include <QDialog>
 #include <functional>

@@ -1,8 +1,8 @@
-#include "TfrmDifferences.h"
+#include "ui/viewers/TfrmDifferences.h"
 
-#include "DisplayText.h"
-#include "VisibleText.h"
-#include "WebViews.h"
+#include "core/VisibleText.h"
+#include "ui/dialogs/DisplayText.h"
+#include "ui/viewers/WebViews.h"
 
 #include <QFile>
 #include <QHBoxLayout>

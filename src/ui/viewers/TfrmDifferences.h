@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DifferenceRequest.h"
+#include "ui/viewers/DifferenceRequest.h"
 
 #include <QDialog>
 #include <QFutureWatcher>

@@ -1,7 +1,7 @@
-#include "TfrmHelp.h"
+#include "ui/viewers/TfrmHelp.h"
 
-#include "FixedSizeWindow.h"
-#include "HelpBrowser.h"
+#include "ui/dialogs/FixedSizeWindow.h"
+#include "ui/viewers/HelpBrowser.h"
 
 #include <QComboBox>
 #include <QScreen>

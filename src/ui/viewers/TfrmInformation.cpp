@@ -1,8 +1,8 @@
-#include "TfrmInformation.h"
+#include "ui/viewers/TfrmInformation.h"
 
-#include "DisplayText.h"
-#include "FixedSizeWindow.h"
-#include "WatchFacts.h"
+#include "core/WatchFacts.h"
+#include "ui/dialogs/DisplayText.h"
+#include "ui/dialogs/FixedSizeWindow.h"
 
 #include <QFrame>
 #include <QGridLayout>

@@ -1,7 +1,7 @@
-#include "TfrmLogWindow.h"
+#include "ui/viewers/TfrmLogWindow.h"
 
-#include "DisplayText.h"
-#include "FixedSizeWindow.h"
+#include "ui/dialogs/DisplayText.h"
+#include "ui/dialogs/FixedSizeWindow.h"
 
 #include <QPlainTextEdit>
 #include <QVBoxLayout>

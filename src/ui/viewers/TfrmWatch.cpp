@@ -1,9 +1,9 @@
-#include "TfrmWatch.h"
+#include "ui/viewers/TfrmWatch.h"
 
-#include "DisplayText.h"
-#include "FixedSizeWindow.h"
-#include "SectionModel.h"
-#include "WatchFacts.h"
+#include "core/SectionModel.h"
+#include "core/WatchFacts.h"
+#include "ui/dialogs/DisplayText.h"
+#include "ui/dialogs/FixedSizeWindow.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

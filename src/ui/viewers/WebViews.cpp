@@ -1,6 +1,6 @@
-#include "WebViews.h"
+#include "ui/viewers/WebViews.h"
 
-#include "RequestGuard.h"
+#include "ui/viewers/RequestGuard.h"
 
 #include <QCoreApplication>
 #include <QWebEngineDownloadRequest>

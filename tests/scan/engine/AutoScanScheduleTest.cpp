@@ -1,4 +1,4 @@
-#include "AutoScanSchedule.h"
+#include "scan/AutoScanSchedule.h"
 
 #include "FakeTimer.h"
 

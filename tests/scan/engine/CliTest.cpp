@@ -1,7 +1,7 @@
 // zelmox-cli run as a separate process against the local test server.
-#include "DataFile.h"
-#include "DataFileLock.h"
 #include "EngineTestSupport.h"
+#include "core/DataFile.h"
+#include "core/DataFileLock.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>

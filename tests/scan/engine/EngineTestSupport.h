@@ -1,16 +1,16 @@
 #pragma once
 
-#include "Clock.h"
-#include "Digest.h"
 #include "FakeClock.h"
-#include "HttpClient.h"
 #include "PageServer.h"
-#include "ScanLog.h"
-#include "Scanner.h"
-#include "SectionModel.h"
-#include "Snapshot.h"
-#include "SnapshotStore.h"
 #include "TempDir.h"
+#include "core/Clock.h"
+#include "core/Digest.h"
+#include "core/SectionModel.h"
+#include "core/Snapshot.h"
+#include "core/SnapshotStore.h"
+#include "scan/HttpClient.h"
+#include "scan/ScanLog.h"
+#include "scan/Scanner.h"
 
 #include <QCryptographicHash>
 #include <QSignalSpy>

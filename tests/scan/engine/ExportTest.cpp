@@ -1,6 +1,6 @@
 // Export of the watch list as lines of addresses.
-#include "AddressList.h"
 #include "EngineTestSupport.h"
+#include "core/AddressList.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Importing a list of addresses: one fetch each for the starting values and the snapshots.
-#include "Importer.h"
+#include "scan/Importer.h"
 
 #include "EngineTestSupport.h"
 

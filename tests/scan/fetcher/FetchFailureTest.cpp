@@ -1,8 +1,8 @@
-#include "FetchReasons.h"
 #include "FetchTestSupport.h"
-#include "HttpClient.h"
 #include "TempDir.h"
 #include "TlsTestServer.h"
+#include "scan/FetchReasons.h"
+#include "scan/HttpClient.h"
 
 #include <functional>
 #include <string>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ContentFetch.h"
-#include "HttpClient.h"
 #include "LocalHttpServer.h"
+#include "scan/ContentFetch.h"
+#include "scan/HttpClient.h"
 
 #include <QElapsedTimer>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #include "FetchTestSupport.h"
-#include "HttpClient.h"
-#include "Settings.h"
 #include "TempDir.h"
+#include "scan/HttpClient.h"
+#include "settings/Settings.h"
 
 #include <filesystem>
 #include <string>

@@ -1,6 +1,6 @@
 #include "FetchTestSupport.h"
-#include "HttpClient.h"
 #include "TempDir.h"
+#include "scan/HttpClient.h"
 
 #include <QPointer>
 #include <atomic>

@@ -1,6 +1,6 @@
 #include "FetchTestSupport.h"
-#include "HttpClient.h"
 #include "TlsTestServer.h"
+#include "scan/HttpClient.h"
 
 namespace zelmox::test {
 namespace {

@@ -1,9 +1,9 @@
 // With no time to spare in any turn of the event loop, every piece of data waits for a turn of its
 // own: transfers pause, sockets wait, and everything still arrives whole.
-#include "CurlHandles.h"
-#include "CurlMulti.h"
 #include "FetchTestSupport.h"
-#include "HttpClient.h"
+#include "scan/CurlHandles.h"
+#include "scan/CurlMulti.h"
+#include "scan/HttpClient.h"
 
 #include <QEventLoop>
 #include <QSignalSpy>
