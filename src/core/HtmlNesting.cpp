@@ -109,7 +109,11 @@ private:
         } else if (role == TagRole::PlainText) {
             AppendText(out_, tokens_.Rest());
         } else {
-            ReduceAtLineEnd(tag);
+            NoteCell(tag, true);
+            // A parser drops the parts of a table outside one, and a second body.
+            const bool made =
+                role != TagRole::Root && tag != GUMBO_TAG_TR && tag != GUMBO_TAG_CAPTION;
+            ReduceAtLineEnd(tag, made, made && role == TagRole::EndsItself);
         }
     }
 
@@ -130,16 +134,17 @@ private:
         if (!Afford(1 + reopenable_, token)) {
             return;
         }
-        if (role == TagRole::Nests) {
-            open_.Close(name, tag);
-        }
+        // "</p>" and "</br>" make the element they end.
+        const bool ended = role == TagRole::Nests ? open_.Close(name, tag)
+                                                  : tag == GUMBO_TAG_P || tag == GUMBO_TAG_BR;
         // Attributes of an end tag mean nothing to a parser but its work.
         if (token.AttributeCount == 0 && token.Source.size() <= MaxTagLength) {
             out_ += token.Source;
         } else {
             out_ += "</" + name + ">";
         }
-        ReduceAtLineEnd(tag);
+        NoteCell(tag, false);
+        ReduceAtLineEnd(tag, ended, false);
     }
 
     // The start tag as the parser is given it.
@@ -185,25 +190,43 @@ private:
         return false;
     }
 
+    // Whether a table cell is open, which the open elements do not hold (a cell ends itself).
+    void NoteCell(GumboTag tag, bool start) {
+        if (IsCell(tag) || tag == GUMBO_TAG_TR || tag == GUMBO_TAG_TABLE) {
+            cellOpen_ = start && IsCell(tag);
+        }
+    }
+
     // Once the budget is spent, the rest is reduced to text right after a tag that ended a line
-    // that shows.
-    void ReduceAtLineEnd(GumboTag tag) {
+    // that shows: one that made or ended an element. A block that ends itself, just opened, is
+    // not among the open elements and carries on too.
+    void ReduceAtLineEnd(GumboTag tag, bool madeOrEnded, bool opensBlockThatEndsItself) {
         const auto& elements = open_.Elements();
-        if (budget_ < 0 && EndsLine(tag) &&
-            std::none_of(elements.begin(), elements.end(),
-                         [](const OpenElements::Element& open) { return HidesText(open.Tag); })) {
-            ReduceToText();
+        if (budget_ >= 0 || !madeOrEnded || !EndsLine(tag) ||
+            std::any_of(elements.begin(), elements.end(),
+                        [](const OpenElements::Element& open) { return HidesText(open.Tag); })) {
+            return;
+        }
+        ReduceToText();
+        if (opensBlockThatEndsItself) {
+            textOnly_->Inside(tag);
         }
     }
 
     void ReduceToText() {
         LeaveOut();
-        // What is still open is closed here, as the text-only rest carries on inside it.
+        // What is still open is closed here; the text-only rest carries on inside it.
         const auto& elements = open_.Elements();
         for (auto element = elements.rbegin(); element != elements.rend(); ++element) {
             out_ += "</" + element->Name + ">";
         }
-        textOnly_.emplace(out_, open_);
+        textOnly_.emplace(out_);
+        for (const OpenElements::Element& element : elements) {
+            textOnly_->Inside(element.Tag);
+        }
+        if (cellOpen_) {
+            textOnly_->Inside(GUMBO_TAG_TD);
+        }
     }
 
     // A token is left out: text that ends in "<" must not join the text after it into a tag.
@@ -221,6 +244,7 @@ private:
     long budget_;
     // Start tags left out for their depth whose end tag has not come yet.
     std::size_t leftOutOpen_ = 0;
+    bool cellOpen_ = false;
     // How many formatting elements a parser might reopen at once, and how many of each it might.
     std::size_t reopenable_ = 0;
     std::array<int, GUMBO_TAG_LAST + 1> formattingSeen_{};

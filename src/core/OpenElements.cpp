@@ -46,13 +46,14 @@ std::size_t OpenElements::Match(const std::string& name, GumboTag tag) const {
     return None;
 }
 
-void OpenElements::Close(const std::string& name, GumboTag tag) {
+bool OpenElements::Close(const std::string& name, GumboTag tag) {
     const std::size_t found = Match(name, tag);
     if (found == None) {
-        return;
+        return false;
     }
     const bool alone = IsFormatting(tag) || tag == GUMBO_TAG_FORM;
     Remove(found, alone ? found + 1 : elements_.size());
+    return true;
 }
 
 void OpenElements::Remove(std::size_t from, std::size_t to) {

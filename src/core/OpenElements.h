@@ -27,8 +27,9 @@ public:
     bool HasRoomFor(bool counted) const;
     void Open(std::string name, GumboTag tag, bool counted);
     // What the end tag of the element ends: a formatting element or a form alone (a parser may
-    // keep what was opened inside), any other element with everything opened inside it.
-    void Close(const std::string& name, GumboTag tag);
+    // keep what was opened inside), any other element with everything opened inside it. False
+    // when it ends nothing.
+    bool Close(const std::string& name, GumboTag tag);
 
     bool InSelect() const { return selects_ > 0; }
     // The open elements, the outermost first.

@@ -61,6 +61,10 @@ bool EndsLine(GumboTag tag) {
     }
 }
 
+bool OpensBlock(GumboTag tag) {
+    return EndsLine(tag) && tag != GUMBO_TAG_BR && tag != GUMBO_TAG_HR;
+}
+
 bool IsCell(GumboTag tag) {
     return tag == GUMBO_TAG_TD || tag == GUMBO_TAG_TH;
 }

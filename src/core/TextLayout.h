@@ -13,6 +13,9 @@ bool HidesText(GumboTag tag);
 // Elements that start and end a line of their own, <br> among them.
 bool EndsLine(GumboTag tag);
 
+// Elements that end lines and hold what follows until their end: all but <br> and <hr>.
+bool OpensBlock(GumboTag tag);
+
 // Table cells, whose text is set apart from the cell before by a space.
 bool IsCell(GumboTag tag);
 

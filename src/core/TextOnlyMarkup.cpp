@@ -5,6 +5,15 @@
 
 namespace zelmox {
 
+namespace {
+
+// A heading's end tag ends any heading.
+GumboTag BlockKind(GumboTag tag) {
+    return IsHeading(tag) ? GUMBO_TAG_H1 : tag;
+}
+
+} // namespace
+
 void AppendText(std::string& out, std::string_view text, TextEscapes escapes) {
     std::string special;
     special += escapes.LessThan ? "<" : "";
@@ -29,19 +38,6 @@ void AppendText(std::string& out, std::string_view text, TextEscapes escapes) {
             break;
         }
         at = next + 1;
-    }
-}
-
-TextOnlyMarkup::TextOnlyMarkup(std::string& out, const OpenElements& open) : out_(out) {
-    for (const OpenElements::Element& element : open.Elements()) {
-        if (Hidden()) {
-            hiddenDepth_ += element.Tag == hidden_ ? 1 : 0;
-        } else if (HidesText(element.Tag)) {
-            hidden_ = element.Tag;
-            hiddenDepth_ = 1;
-        } else if (KeepsLineBreaks(element.Tag)) {
-            ++preformattedDepth_;
-        }
     }
 }
 
@@ -84,22 +80,38 @@ void TextOnlyMarkup::StartTag(const MarkupToken& token, MarkupTokenizer& tokens)
         }
         return;
     }
+    if (!Hidden() && scopes_.Drops(tag)) {
+        return;
+    }
+    const bool endedHeld = Open(tag);
     if (Hidden()) {
-        hiddenDepth_ += tag == hidden_ ? 1 : 0;
         return;
     }
-    // A second head is never made: what follows it shows.
-    if (HidesText(tag) && tag != GUMBO_TAG_HEAD) {
-        hidden_ = tag;
-        hiddenDepth_ = 1;
-        return;
+    if (endedHeld) {
+        out_ += LineEndReference;
     }
-    preformattedDepth_ += KeepsLineBreaks(tag) ? 1 : 0;
     if (EndsLine(tag)) {
         out_ += LineEndReference;
     } else if (IsCell(tag)) {
         out_ += ' ';
     }
+}
+
+// Takes the element as open; whether that ended blocks left open before it.
+bool TextOnlyMarkup::Open(GumboTag tag) {
+    if (Hidden()) {
+        hiddenDepth_ += tag == hidden_ ? 1 : 0;
+        return false;
+    }
+    // A second head is never made: what follows it shows.
+    if (HidesText(tag) && tag != GUMBO_TAG_HEAD) {
+        hidden_ = tag;
+        hiddenDepth_ = 1;
+        return false;
+    }
+    preformattedDepth_ += KeepsLineBreaks(tag) ? 1 : 0;
+    openBlocks_[BlockKind(tag)] += OpensBlock(tag) ? 1 : 0;
+    return scopes_.Start(tag);
 }
 
 void TextOnlyMarkup::EndTag(const MarkupToken& token) {
@@ -113,10 +125,17 @@ void TextOnlyMarkup::EndTag(const MarkupToken& token) {
         }
         return;
     }
+    if (scopes_.Drops(tag)) {
+        return;
+    }
     if (KeepsLineBreaks(tag) && preformattedDepth_ > 0) {
         --preformattedDepth_;
     }
-    if (EndsLine(tag)) {
+    // "</p>" and "</br>" end a line even where none is open: a parser makes the element.
+    int& open = openBlocks_[BlockKind(tag)];
+    const bool endsBlock = OpensBlock(tag) && open > 0;
+    open -= endsBlock ? 1 : 0;
+    if (scopes_.End(tag) || endsBlock || tag == GUMBO_TAG_P || tag == GUMBO_TAG_BR) {
         out_ += LineEndReference;
     }
 }

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "ClosingScopes.h"
 #include "MarkupTokenizer.h"
-#include "OpenElements.h"
 
+#include <array>
 #include <gumbo.h>
 #include <string>
 #include <string_view>
@@ -36,8 +37,10 @@ void AppendText(std::string& out, std::string_view text, TextEscapes escapes = {
 // LineEndReference.
 class TextOnlyMarkup {
 public:
-    // Carries on inside the elements that were still open.
-    TextOnlyMarkup(std::string& out, const OpenElements& open);
+    explicit TextOnlyMarkup(std::string& out) : out_(out) {}
+
+    // Carries on inside an element that the parser was given open.
+    void Inside(GumboTag tag) { Open(tag); }
 
     // Writes the token; the tokenizer gives the contents of raw-text elements.
     void Add(const MarkupToken& token, MarkupTokenizer& tokens);
@@ -45,6 +48,7 @@ public:
 private:
     void StartTag(const MarkupToken& token, MarkupTokenizer& tokens);
     void EndTag(const MarkupToken& token);
+    bool Open(GumboTag tag);
     bool Hidden() const { return hidden_ != GUMBO_TAG_LAST; }
 
     std::string& out_;
@@ -52,6 +56,10 @@ private:
     GumboTag hidden_ = GUMBO_TAG_LAST;
     int hiddenDepth_ = 0;
     int preformattedDepth_ = 0;
+    ClosingScopes scopes_;
+    // Blocks opened and not ended yet, by element (headings as one): the end tag of a block that
+    // is not open ends no line.
+    std::array<int, GUMBO_TAG_LAST + 1> openBlocks_{};
 };
 
 } // namespace zelmox

@@ -33,7 +33,9 @@ TEST(VisibleTextTest, TheTextOnlyRestReadsAsTheParsedPage) {
         "<template><p>no</p></template> b",
         "<p>caf&eacute; &amp; &lt;tea&gt; &#8364; 1 < 2</p><!-- <p>hidden</p> -->",
         "<textarea>t1\nt2 &amp; <b></textarea><xmp>x <b> &amp;</xmp>",
-        "<select><option>o1<option selected>o2</select><blockquote>q<p>r</blockquote>",
+        "<select><option>o1<option selected>o2</select>after<blockquote>q<p>r</blockquote>",
+        // Blocks that an enclosing element ends, and an end tag that ends nothing.
+        "<table><tr><td><p>tp</td><td>tq</td></tr></table><button>b<p>in</button>x a</section>b",
     };
     for (const char* block : blocks) {
         const std::string whole = std::string("<div>") + block + "</div>\n";
