@@ -8,7 +8,8 @@
 // page that crashes the reader or runs past the time limit is reported rather than ending the run.
 // Peak memory is the growth of the process's resident set over what it held with the page built,
 // so it counts the reader's own work only. The target: at most 0.2 s per MiB and a peak of at
-// most 8 times the page.
+// most 8 times the page. The time is judged on the processor time the reading took, which other
+// programs competing for the machine disturb less than the time on the clock (both are shown).
 
 #include "VisibleText.h"
 
@@ -21,6 +22,7 @@
 #include <functional>
 #include <string>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -130,6 +132,9 @@ std::vector<PageKind> Kinds() {
              }
              return Repeated(n, open + "</div>", "<p>x", end);
          }},
+        {"less-than-flood", [=](std::size_t n) { return Repeated(n, body + "<p>", "<<", end); }},
+        {"raw-less-than-flood",
+         [=](std::size_t n) { return Repeated(n, body + "<plaintext>", "<a", ""); }},
         {"one-50MB-line",
          [=](std::size_t n) {
              return Repeated(std::min<std::size_t>(n, 50 * 1024 * 1024), body + "<p>", "word ",
@@ -153,9 +158,16 @@ long StatusKiB(const char* field) {
     return 0;
 }
 
+double CpuSeconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
 struct Figures {
     double Bytes = 0;
     double Seconds = 0;
+    double CpuSeconds = 0;
     double PeakGrowth = 0;
     std::size_t Lines = 0;
 };
@@ -166,11 +178,12 @@ Figures Measure(const PageKind& kind, std::size_t bytes) {
     // Resets the high-water mark of the resident set to what the process holds now.
     std::ofstream("/proc/self/clear_refs") << "5";
     const long before = StatusKiB("VmRSS:");
+    const double cpuStart = CpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     const std::vector<std::string> lines = zelmox::VisibleLines(page);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return {static_cast<double>(page.size()), seconds,
+    return {static_cast<double>(page.size()), seconds, CpuSeconds() - cpuStart,
             static_cast<double>(StatusKiB("VmHWM:") - before) * 1024.0, lines.size()};
 }
 
@@ -210,12 +223,14 @@ void Run(const PageKind& kind, std::size_t bytes) {
         return;
     }
     const double mib = figures.Bytes / MiB;
-    const double perMiB = figures.Seconds / mib;
+    const double cpuPerMiB = figures.CpuSeconds / mib;
     const double ratio = figures.PeakGrowth / figures.Bytes;
-    std::printf("%-26s %8.2f MiB %8.3f s %8.4f s/MiB %9.1f MiB peak (%5.2fx page) %9zu lines%s\n",
-                kind.Name, mib, figures.Seconds, perMiB, figures.PeakGrowth / MiB, ratio,
-                figures.Lines,
-                perMiB <= TargetSecondsPerMiB && ratio <= TargetPeakPerPage ? "" : "  OVER TARGET");
+    std::printf("%-26s %6.2f MiB %7.3f s %6.4f s/MiB (cpu %6.4f s/MiB) %7.1f MiB peak "
+                "(%4.2fx) %8zu lines%s\n",
+                kind.Name, mib, figures.Seconds, figures.Seconds / mib, cpuPerMiB,
+                figures.PeakGrowth / MiB, ratio, figures.Lines,
+                cpuPerMiB <= TargetSecondsPerMiB && ratio <= TargetPeakPerPage ? ""
+                                                                               : "  OVER TARGET");
     std::fflush(stdout);
 }
 
