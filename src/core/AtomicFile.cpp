@@ -12,6 +12,7 @@
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace zelmox {
@@ -68,8 +69,9 @@ void RemoveAbandonedTemporaries(const std::string& target) {
     }
 }
 
-// Creates a new, empty file beside the target under an unused name. It gets the mode a new file
-// of the user gets, or the mode of the file it will replace.
+// Creates a new, empty file beside the target under an unused name (O_EXCL: a link planted at
+// that name fails the attempt rather than being followed). It gets the mode a new file of the user
+// gets, or the mode of the file it will replace.
 int CreateTemporary(const std::string& target, std::string& temporaryPath) {
     std::random_device random;
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -78,7 +80,8 @@ int CreateTemporary(const std::string& target, std::string& temporaryPath) {
             ::open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (descriptor >= 0 || errno != EEXIST) {
             struct stat status {};
-            if (descriptor >= 0 && ::stat(target.c_str(), &status) == 0) {
+            if (descriptor >= 0 && ::lstat(target.c_str(), &status) == 0 &&
+                S_ISREG(status.st_mode)) {
                 ::fchmod(descriptor, status.st_mode & 07777);
             }
             return descriptor;
@@ -104,14 +107,17 @@ std::string ResolveTarget(const std::string& path) {
     return target.string();
 }
 
-AtomicFile::AtomicFile(std::string path) : path_(ResolveTarget(path)) {}
+AtomicFile::AtomicFile(std::string path, FileRole role)
+    : path_(role == FileRole::Document ? ResolveTarget(path) : std::move(path)), role_(role) {}
 
 AtomicFile::~AtomicFile() {
     Discard();
 }
 
 bool AtomicFile::Open() {
-    RemoveAbandonedTemporaries(path_);
+    if (role_ == FileRole::Document) {
+        RemoveAbandonedTemporaries(path_);
+    }
     const int descriptor = CreateTemporary(path_, temporaryPath_);
     if (descriptor < 0) {
         const int errorNumber = errno;
@@ -145,7 +151,7 @@ bool AtomicFile::Commit() {
     int errorNumber = 0;
     if (std::fflush(file_) != 0 || std::ferror(file_) != 0) {
         errorNumber = errno != 0 ? errno : EIO;
-    } else if (::fsync(::fileno(file_)) != 0) {
+    } else if (role_ == FileRole::Document && ::fsync(::fileno(file_)) != 0) {
         errorNumber = errno;
     }
     if (std::fclose(file_) != 0 && errorNumber == 0) {

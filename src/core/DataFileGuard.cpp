@@ -46,7 +46,7 @@ bool DataFileGuard::StampOf(const std::string& path, Stamp& stamp) {
     if (::stat(path.c_str(), &status) != 0) {
         return false;
     }
-    stamp = {status.st_dev, status.st_ino, status.st_size, status.st_mtim};
+    stamp = {status.st_dev, status.st_ino, status.st_size, status.st_mtim, status.st_ctim};
     return true;
 }
 
@@ -59,10 +59,13 @@ bool DataFileGuard::ChangedSinceRemembered(const std::string& path) const {
     if (path.empty() || path != rememberedPath_ || !StampOf(path, now)) {
         return false;
     }
+    const auto same = [](const timespec& a, const timespec& b) {
+        return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+    };
     // A save by another program renames a new file into place; an editor may write in place.
     return now.Device != remembered_.Device || now.Inode != remembered_.Inode ||
-           now.Size != remembered_.Size || now.Modified.tv_sec != remembered_.Modified.tv_sec ||
-           now.Modified.tv_nsec != remembered_.Modified.tv_nsec;
+           now.Size != remembered_.Size || !same(now.Modified, remembered_.Modified) ||
+           !same(now.StatusChanged, remembered_.StatusChanged);
 }
 
 } // namespace zelmox

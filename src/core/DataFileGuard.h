@@ -35,6 +35,8 @@ private:
         ino_t Inode = 0;
         off_t Size = -1;
         timespec Modified{};
+        // Also moves when a writer puts the modification time back, which no writer can do here.
+        timespec StatusChanged{};
     };
     static bool StampOf(const std::string& path, Stamp& stamp);
 

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -24,10 +25,18 @@ bool DataFileLock::Acquire(const std::string& dataFile, std::chrono::millisecond
     Release();
     error_.clear();
     const std::string lockFile = ResolveTarget(dataFile) + ".lock";
-    const int descriptor = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    // Private: whoever can open the file can hold the lock and so stop every scan of the list.
+    const int descriptor =
+        ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
     if (descriptor < 0) {
+        if (errno == ELOOP) {
+            error_ = "Cannot lock \"" + dataFile + "\": \"" + lockFile + "\" is a symbolic link";
+            return false;
+        }
         return true;
     }
+    // A lock file that an earlier version made readable to others.
+    ::fchmod(descriptor, S_IRUSR | S_IWUSR);
     const auto deadline = std::chrono::steady_clock::now() + wait;
     while (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
         if (errno == EINTR) {

@@ -100,6 +100,29 @@ TEST_F(SnapshotRotationTest, FailedStepsAreLoggedAndTheChangeStillCounts) {
     EXPECT_EQ(rig.Engine.SnapshotFailures(), 2);
 }
 
+TEST_F(SnapshotRotationTest, LinksPlantedAtTheNamesAreRenamedAndReplacedNeverWrittenThrough) {
+    AddPage("/linked", ScanEntireFile, "old");
+    const std::string victim = rig.Dir.File("victim");
+    const std::string nowhere = rig.Dir.File("nowhere");
+    WriteFile(victim, "keep");
+    const std::string before = ExpectedName("/linked", 0, "_b");
+    const std::string after = ExpectedName("/linked", 0, "_a");
+    fs::remove(before);
+    fs::create_symlink(victim, before);
+    fs::remove(after);
+    fs::create_symlink(nowhere, after);
+    server.SetBody("/linked", "new");
+
+    ScanAt(6);
+
+    EXPECT_EQ(rig.Log.Lines(), LogWith({"Change: " + server.Url("/linked")}));
+    EXPECT_EQ(ReadFile(victim), "keep");
+    EXPECT_FALSE(FileExists(nowhere));
+    EXPECT_EQ(fs::read_symlink(before), nowhere) << "the link at \"_a\" became \"_b\"";
+    EXPECT_EQ(ReadFile(after), "new");
+    EXPECT_FALSE(fs::is_symlink(after));
+}
+
 TEST_F(SnapshotRotationTest, MissingDataFolderOnlyFailsTheSave) {
     AddPage("/page", ScanEntireFile, "old");
     server.SetBody("/page", "new");

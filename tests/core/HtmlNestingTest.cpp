@@ -1,0 +1,119 @@
+// What the parser is given of a page: the rewritten page must keep the parser's tree shallow and
+// small whatever the page holds, and leave ordinary markup as it was.
+#include "core/HtmlNesting.h"
+
+#include <gtest/gtest.h>
+#include <gumbo.h>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace zelmox {
+namespace {
+
+std::string Repeat(const std::string& piece, int times) {
+    std::string page;
+    for (int i = 0; i < times; ++i) {
+        page += piece;
+    }
+    return page;
+}
+
+// The depth and the number of nodes of the tree the parser builds from the page.
+std::pair<int, std::size_t> TreeOf(const std::string& page) {
+    GumboOutput* output = gumbo_parse_with_options(&kGumboDefaultOptions, page.data(), page.size());
+    int deepest = 0;
+    std::size_t nodes = 0;
+    std::vector<std::pair<const GumboNode*, int>> pending{{output->root, 1}};
+    while (!pending.empty()) {
+        const auto [node, depth] = pending.back();
+        pending.pop_back();
+        ++nodes;
+        deepest = std::max(deepest, depth);
+        if (node->type == GUMBO_NODE_ELEMENT) {
+            const GumboVector& children = node->v.element.children;
+            for (unsigned i = 0; i < children.length; ++i) {
+                pending.emplace_back(static_cast<const GumboNode*>(children.data[i]), depth + 1);
+            }
+        }
+    }
+    gumbo_destroy_output(&kGumboDefaultOptions, output);
+    return {deepest, nodes};
+}
+
+TEST(HtmlNestingTest, NoPageNestsTheParsersTreePastTheBound) {
+    constexpr int maxDepth = 8;
+    // Counted elements, as many self-closed ones again, html, body and the text.
+    constexpr int bound = 2 * maxDepth + 3;
+    // Each repeated far past the bound; each once slipped past it.
+    const char* const pieces[] = {
+        "<div>",
+        "<div></x>",
+        "<span/>",
+        "<span><div></span>",
+        "<form><div></form>",
+        "<b><div></b>",
+        "<div><table></div>",
+        "<div><select></div></select>",
+        "<svg><td>",
+        "<div><i title='></div>'>",
+        "<div><!-- --!></div> -->",
+        "<div><!--></div>",
+        "<div><script><!--<script></script></div>--></script>",
+        "<div><style></style-x></div></style >",
+        "<div><title></div></title>",
+        "<select><style><select><div></style></select>",
+        "<div><textarea></div></textarea/>",
+    };
+    for (const char* piece : pieces) {
+        const std::string page = Repeat(piece, 200) + "x";
+        EXPECT_LE(TreeOf(WithNestingBounded(page, maxDepth)).first, bound) << piece;
+    }
+}
+
+TEST(HtmlNestingTest, NoPageGivesTheParserMoreThanTheBudgetOfElements) {
+    // Pieces a parser makes one or more nodes of, a few bytes each.
+    const char* const pieces[] = {
+        "<br>",           "<p>",          "<b></b>",         "<!---->", "<?>",
+        "a<br>",          "<table><td>x", "<a href=x>y</a>", "<li>a",   "<script></script>",
+        "<pre>a\n</pre>", "<div></div>"};
+    // Formatting elements that a block closed, which a parser reopens at every paragraph.
+    const std::string reopened = "<div>" + Repeat("<b><i><u><s><em><strong><tt>", 3) + "</div>";
+    for (const char* piece : pieces) {
+        const std::string page = reopened + Repeat(piece, 100000);
+        EXPECT_LE(TreeOf(WithNestingBounded(page)).second, 3 * MaxWholeMarkup) << piece;
+    }
+}
+
+TEST(HtmlNestingTest, TagsAreCutToWhatTheTextNeeds) {
+    std::string manyAttributes = "<div";
+    for (int i = 0; i < 20; ++i) {
+        manyAttributes += " a" + std::to_string(i);
+    }
+    const std::string longValue(MaxTagLength, 'v');
+    const struct {
+        std::string page;
+        std::string bounded;
+    } cases[] = {
+        {"<p class=\"a\"  id=b>x</p><img src=x/>", "<p class=\"a\"  id=b>x</p><img src=x/>"},
+        {manyAttributes + ">x</div>",
+         "<div a0 a1 a2 a3 a4 a5 a6 a7 a8 a9 a10 a11 a12 a13 a14 a15>x</div>"},
+        {"<div id=k title=\"" + longValue + "\" lang=en>x</div>", "<div id=k>x</div>"},
+        {"<b class=\"c\">x</b><A CLASS=c HREF=\"/y\" title=t>y</A>",
+         "<b>x</b><a HREF=\"/y\">y</A>"},
+        {"</div class=x>", "</div>"},
+        {"<svg><text>x</text></svg><math>y</math><frameset><frame src=f></frameset>",
+         "<text>x</text>y"},
+        // Inside a <select> a parser drops the style tag and reads its contents as markup.
+        {"<select><style>a</style><script>s</script></select>",
+         "<select>a</style><script>s</script></select>"},
+        // A tag left out must not join text around it into a new tag.
+        {"1 <<svg>div>", "1 &lt;div>"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(WithNestingBounded(c.page), c.bounded) << c.page;
+    }
+}
+
+} // namespace
+} // namespace zelmox
