@@ -266,7 +266,7 @@ bool Run(const std::string& folder) {
 
     Times saveTimes;
     for (int run = 0; run < Runs; ++run) {
-        DataFileResult result;
+        Result result;
         saveTimes.Measure([&] { result = SaveData(*model, saved); });
         if (!result.Ok) {
             return Fail("SaveData failed: ", result.Error);

@@ -1,5 +1,7 @@
 #include "app/CliArguments.h"
 
+#include "core/FolderPath.h"
+
 #include <charconv>
 #include <map>
 #include <set>
@@ -102,10 +104,7 @@ int* CountOption(CliArguments& parsed, const std::string& option) {
 bool SetOption(CliArguments& parsed, const std::string& option, const std::string& value,
                std::string& error) {
     if (option == "--data-dir") {
-        parsed.DataDir = value;
-        if (!parsed.DataDir.empty() && parsed.DataDir.back() != '/') {
-            parsed.DataDir += '/';
-        }
+        parsed.DataDir = AsFolder(value);
     } else if (int* field = CountOption(parsed, option)) {
         const int least = option == "--lock-wait" ? 0 : 1;
         const auto number = ParseNumber(value);

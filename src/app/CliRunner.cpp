@@ -2,17 +2,9 @@
 
 #include "app/ScanDifferences.h"
 #include "core/AddressList.h"
-#include "core/DataFile.h"
-#include "core/DataFileLock.h"
 #include "core/LineText.h"
-#include "scan/HttpClient.h"
-#include "scan/Importer.h"
-#include "scan/ScanLog.h"
-#include "scan/Scanner.h"
-#include "settings/PrivateFolder.h"
 
 #include <QCoreApplication>
-#include <cstring>
 #include <filesystem>
 #include <ostream>
 
@@ -23,13 +15,16 @@ namespace {
 constexpr int ExitOk = 0;
 constexpr int ExitFailure = 1;
 
-constexpr const char* MaximumSectionsMessage = "Sorry, a maximum of 20 sections is allowed!";
-
 } // namespace
 
 CliRunner::CliRunner(const CliArguments& arguments, const SettingsPaths& paths,
-                     const TSettings& settings, std::ostream& out, std::ostream& err)
-    : arguments_(arguments), paths_(paths), settings_(settings), out_(out), err_(err) {}
+                     std::ostream& out, std::ostream& err)
+    : arguments_(arguments), out_(out), err_(err), workspace_(paths) {
+    workspace_.LoadSettings();
+    if (!arguments_.DataDir.empty()) {
+        workspace_.Settings().CCF = arguments_.DataDir;
+    }
+}
 
 int CliRunner::Run() {
     switch (arguments_.Command) {
@@ -48,89 +43,65 @@ int CliRunner::Run() {
     return ExitOk;
 }
 
-bool CliRunner::Load(SectionModel& model) {
-    const DataFileResult result = LoadData(model, arguments_.File);
+bool CliRunner::Reported(const Result& result) {
+    if (!result.Ok) {
+        err_ << result.Error << '\n';
+    }
+    return result.Ok;
+}
+
+bool CliRunner::Load() {
+    const DataFileResult result = workspace_.Open(arguments_.File);
     for (int i = 0; i < result.SectionsRefused; ++i) {
-        err_ << MaximumSectionsMessage << '\n';
+        err_ << SectionModel::MaxSectionsMessage << '\n';
     }
-    if (!result.Ok) {
-        err_ << result.Error << '\n';
-    }
-    return result.Ok;
+    return Reported(result);
 }
 
-bool CliRunner::Save(SectionModel& model) {
-    const DataFileResult result = SaveData(model, arguments_.File);
-    if (!result.Ok) {
-        err_ << result.Error << '\n';
-    }
-    return result.Ok;
+bool CliRunner::Save() {
+    return Reported(workspace_.Save(arguments_.File));
 }
 
-bool CliRunner::Lock(DataFileLock& lock) {
-    if (!lock.Acquire(arguments_.File, std::chrono::seconds(arguments_.LockWaitSeconds))) {
-        err_ << lock.Error() << '\n';
-        return false;
-    }
-    return true;
+bool CliRunner::Lock() {
+    return Reported(
+        workspace_.HoldLock(arguments_.File, std::chrono::seconds(arguments_.LockWaitSeconds)));
 }
 
-bool CliRunner::PrepareDataFolder(std::string& folder, bool create) {
-    folder = arguments_.DataDir.empty() ? settings_.CCF : arguments_.DataDir;
-    if (!create) {
-        EnsureDefaultFolder(paths_, folder);
-        return true;
-    }
-    int errorNumber = 0;
-    if (!MakePrivateFolderTree(folder, errorNumber)) {
-        err_ << "Cannot create the snapshot folder \"" << folder
-             << "\": " << std::strerror(errorNumber) << '\n';
-        return false;
-    }
-    return true;
-}
-
-void CliRunner::ReportSnapshotFailures(int watches, const std::string& folder) {
+void CliRunner::ReportSnapshotFailures(int watches) {
     if (watches > 0) {
-        err_ << "Snapshot files of " << watches << " watches could not be written in \"" << folder
-             << "\"\n";
+        err_ << "Snapshot files of " << watches << " watches could not be written in \""
+             << workspace_.SnapshotFolder() << "\"\n";
     }
 }
 
 int CliRunner::Scan() {
-    DataFileLock lock;
-    SectionModel model;
-    if (!Lock(lock) || !Load(model)) {
+    if (!Lock() || !Load()) {
         return ExitFailure;
     }
-    HttpClient client;
-    ApplyConnectionSettings(client, settings_);
-    ScanLog log;
-    std::string folder;
-    PrepareDataFolder(folder, false);
-    const ScanDifferences differences(model);
-    Scanner scanner(model, client, clock_, log, [&folder] { return folder; });
+    const ScanDifferences differences(workspace_.Model());
     ScanLimits limits;
     limits.MaxInFlight = arguments_.Jobs;
     limits.MaxPerHost = std::min(arguments_.Jobs, arguments_.PerHost);
-    scanner.SetLimits(limits);
-    QObject::connect(&scanner, &Scanner::ScanFinished, QCoreApplication::instance(),
+    workspace_.SetScanLimits(limits);
+    QObject::connect(&workspace_, &Workspace::ScanFinished, QCoreApplication::instance(),
                      &QCoreApplication::quit);
-    scanner.ScanAllTabs();
+    if (!Reported(workspace_.ScanAll())) {
+        return ExitFailure;
+    }
     QCoreApplication::exec();
 
-    for (const std::string& line : log.Lines()) {
+    for (const std::string& line : workspace_.Log().Lines()) {
         out_ << line << '\n';
     }
     if (arguments_.Diff) {
-        out_ << differences.Differences(model, folder);
+        out_ << differences.Differences(workspace_.Model(), workspace_.SnapshotFolder());
     }
     out_.flush();
-    const bool saved = arguments_.NoSave || Save(model);
-    err_ << model.WatchCount() << " watches, " << scanner.TotalChanges() << " changed, "
-         << scanner.FailedFetches() << " failed\n";
-    ReportSnapshotFailures(scanner.SnapshotFailures(), folder);
-    return saved && scanner.SnapshotFailures() == 0 ? ExitOk : ExitFailure;
+    const bool saved = arguments_.NoSave || Save();
+    err_ << workspace_.Model().WatchCount() << " watches, " << workspace_.TotalChanges()
+         << " changed, " << workspace_.FailedFetches() << " failed\n";
+    ReportSnapshotFailures(workspace_.SnapshotFailures());
+    return saved && workspace_.SnapshotFailures() == 0 ? ExitOk : ExitFailure;
 }
 
 int CliRunner::Import() {
@@ -141,57 +112,48 @@ int CliRunner::Import() {
         err_ << error << '\n';
         return ExitFailure;
     }
-    DataFileLock lock;
-    if (!Lock(lock)) {
+    if (!Lock()) {
         return ExitFailure;
     }
-    SectionModel model;
     std::error_code ignored;
-    if (std::filesystem::exists(arguments_.File, ignored) && !Load(model)) {
+    if (std::filesystem::exists(arguments_.File, ignored) && !Load()) {
         return ExitFailure;
     }
-    std::string folder;
-    if (!PrepareDataFolder(folder, true)) {
+    if (!Reported(workspace_.CreateSnapshotFolder())) {
         return ExitFailure;
     }
-    HttpClient client;
-    ApplyConnectionSettings(client, settings_);
-    Importer importer(model, client, clock_, [&folder] { return folder; });
     int added = 0;
-    QObject::connect(&importer, &Importer::Finished, QCoreApplication::instance(), [&added](int n) {
-        added = n;
-        QCoreApplication::quit();
-    });
-    importer.Import(
-        lines, {arguments_.ScanType, settings_.AutoDescription, settings_.AutoDescriptionType});
+    QObject::connect(&workspace_, &Workspace::ImportFinished, QCoreApplication::instance(),
+                     [&added](int count) {
+                         added = count;
+                         QCoreApplication::quit();
+                     });
+    const TSettings& settings = workspace_.Settings();
+    workspace_.Import(lines,
+                      {arguments_.ScanType, settings.AutoDescription, settings.AutoDescriptionType});
     QCoreApplication::exec();
-    if (!Save(model)) {
+    if (!Save()) {
         return ExitFailure;
     }
     err_ << added << " watches imported\n";
-    ReportSnapshotFailures(importer.SnapshotFailures(), folder);
-    return importer.SnapshotFailures() == 0 ? ExitOk : ExitFailure;
+    ReportSnapshotFailures(workspace_.ImportSnapshotFailures());
+    return workspace_.ImportSnapshotFailures() == 0 ? ExitOk : ExitFailure;
 }
 
 int CliRunner::Export() {
-    SectionModel model;
-    if (!Load(model)) {
+    if (!Load()) {
         return ExitFailure;
     }
-    const FileWriteResult result = WriteExportFile(
-        arguments_.Second, ExportList(model, !arguments_.NamesOnly), arguments_.Append);
-    if (!result.Ok) {
-        err_ << result.Error << '\n';
-        return ExitFailure;
-    }
-    return ExitOk;
+    return Reported(workspace_.Export(arguments_.Second, !arguments_.NamesOnly, arguments_.Append))
+               ? ExitOk
+               : ExitFailure;
 }
 
 int CliRunner::List() {
-    SectionModel model;
-    if (!Load(model)) {
+    if (!Load()) {
         return ExitFailure;
     }
+    const SectionModel& model = workspace_.Model();
     for (int tab = 0; tab < model.TabCount(); ++tab) {
         const Section& section = model.Tab(tab);
         for (int row = 1; row < section.RowCount(); ++row) {

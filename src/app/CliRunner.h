@@ -1,20 +1,20 @@
 #pragma once
 
 #include "app/CliArguments.h"
-#include "core/Clock.h"
-#include "settings/Settings.h"
 #include "settings/SettingsPaths.h"
+#include "workspace/Workspace.h"
 
 #include <iosfwd>
 
 namespace zelmox {
 
-// Carries out one zelmox-cli command and gives its exit status. Runs the event loop of the
-// QCoreApplication that must exist while a scan or an import is under way.
+// Carries out one zelmox-cli command on a workspace, as the window does, and gives its exit
+// status. Runs the event loop of the QCoreApplication that must exist while a scan or an import
+// is under way. The settings file is read, never written.
 class CliRunner {
 public:
-    CliRunner(const CliArguments& arguments, const SettingsPaths& paths, const TSettings& settings,
-              std::ostream& out, std::ostream& err);
+    CliRunner(const CliArguments& arguments, const SettingsPaths& paths, std::ostream& out,
+              std::ostream& err);
 
     int Run();
 
@@ -24,24 +24,21 @@ private:
     int Export();
     int List();
 
-    // Loads FILE into the model, reporting on standard error; false when it could not be read.
-    bool Load(class SectionModel& model);
-    bool Save(SectionModel& model);
+    // Loads FILE, reporting on standard error; false when it could not be read.
+    bool Load();
+    bool Save();
     // Takes the lock on FILE for the whole command, waiting as long as --lock-wait allows;
     // false, reported, when another program kept it.
-    bool Lock(class DataFileLock& lock);
-    // The snapshot folder, created when it is the default one and missing, or when create is set;
-    // false, reported, when it had to be created and could not be.
-    bool PrepareDataFolder(std::string& folder, bool create);
+    bool Lock();
+    // False, reported, when a result is a failure.
+    bool Reported(const Result& result);
     // The line on standard error for watches whose snapshot files could not be written.
-    void ReportSnapshotFailures(int watches, const std::string& folder);
+    void ReportSnapshotFailures(int watches);
 
     const CliArguments& arguments_;
-    const SettingsPaths& paths_;
-    const TSettings& settings_;
     std::ostream& out_;
     std::ostream& err_;
-    SystemClock clock_;
+    Workspace workspace_;
 };
 
 } // namespace zelmox

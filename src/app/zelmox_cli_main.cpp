@@ -1,6 +1,5 @@
 #include "app/CliArguments.h"
 #include "app/CliRunner.h"
-#include "settings/SettingsFile.h"
 
 #include <QCoreApplication>
 #include <iostream>
@@ -14,9 +13,5 @@ int main(int argc, char* argv[]) {
         std::cerr << "zelmox-cli: " << error << "\n\n" << zelmox::CliUsage;
         return 2;
     }
-    const zelmox::SettingsPaths paths = zelmox::DefaultSettingsPaths();
-    zelmox::TSettings settings;
-    zelmox::MainWindowValues window;
-    zelmox::LoadSettings(paths, settings, window);
-    return zelmox::CliRunner(*parsed, paths, settings, std::cout, std::cerr).Run();
+    return zelmox::CliRunner(*parsed, zelmox::DefaultSettingsPaths(), std::cout, std::cerr).Run();
 }

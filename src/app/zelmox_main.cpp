@@ -3,6 +3,7 @@
 #include "ui/main/SingleInstance.h"
 #include "ui/main/TfrmMain.h"
 #include "ui/viewers/WebViews.h"
+#include "workspace/Workspace.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -43,7 +44,8 @@ int main(int argc, char* argv[]) {
     splash->show();
     QApplication::processEvents();
 
-    zelmox::TfrmMain frmMain(options, zelmox::DefaultSettingsPaths());
+    zelmox::Workspace workspace(zelmox::DefaultSettingsPaths());
+    zelmox::TfrmMain frmMain(options, workspace);
     while (splashTime.elapsed() < SplashMs) {
         QApplication::processEvents(QEventLoop::AllEvents, 50);
         QThread::msleep(10);

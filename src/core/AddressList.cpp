@@ -98,20 +98,20 @@ std::string ExportList(const SectionModel& model, bool includeFullPath) {
     return text;
 }
 
-FileWriteResult WriteExportFile(const std::string& path, const std::string& text, bool append) {
+Result WriteExportFile(const std::string& path, const std::string& text, bool append) {
     std::string existing;
     std::string error;
     if (append && !ReadWholeFile(path, existing, error) && errno != ENOENT) {
-        return {false, error};
+        return Result::Failure(error);
     }
     AtomicFile file(path);
     if (!file.Open()) {
-        return {false, file.Error()};
+        return Result::Failure(file.Error());
     }
     file.Write(existing);
     file.Write(text);
     if (!file.Commit()) {
-        return {false, file.Error()};
+        return Result::Failure(file.Error());
     }
     return {};
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Result.h"
 #include "core/SectionModel.h"
 
 #include <string>
@@ -14,13 +15,8 @@ std::string ExportLine(const std::string& address, bool includeFullPath);
 // gives an empty line.
 std::string ExportList(const SectionModel& model, bool includeFullPath);
 
-struct FileWriteResult {
-    bool Ok = true;
-    std::string Error;
-};
-
 // Replaces the file with the text, or adds the text at its end; written atomically either way.
-FileWriteResult WriteExportFile(const std::string& path, const std::string& text, bool append);
+Result WriteExportFile(const std::string& path, const std::string& text, bool append);
 
 // Every line of an import list, empty ones included; false with a message when it cannot be read
 // or is no list of text lines (a NUL, a control character other than a tab, a device, or a file

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Result.h"
 #include "core/SectionModel.h"
 
 #include <string>
@@ -8,11 +9,8 @@
 namespace zelmox {
 
 // What a data-file operation did, for the window or the command-line tool to act on.
-struct DataFileResult {
-    // False when the file could not be read or written, or a number in it was malformed.
-    bool Ok = true;
-    // The message to show when Ok is false.
-    std::string Error;
+// Ok is false when the file could not be read or written, or a number in it was malformed.
+struct DataFileResult : Result {
     // Section headers that found 20 sections already present; each deserves the maximum message.
     int SectionsRefused = 0;
     // A successful load names the path that joins the recent-file list.
@@ -20,11 +18,20 @@ struct DataFileResult {
     // False when the file could not be opened at all, or holds something other than a watch
     // list: then nothing was changed.
     bool Opened = true;
+
+    // A file that could not be opened, or is no watch list.
+    static DataFileResult NotOpened(std::string message) {
+        DataFileResult result;
+        result.Ok = false;
+        result.Error = std::move(message);
+        result.Opened = false;
+        return result;
+    }
 };
 
 // Writes every section in tab order, atomically: the old file stays intact unless the new one is
 // complete. On success CurrentFileName becomes the path; on failure it is left as it was.
-DataFileResult SaveData(SectionModel& model, const std::string& path);
+Result SaveData(SectionModel& model, const std::string& path);
 
 // Replaces the sections with those of the file. A file that cannot be opened, or that is not empty
 // but holds no section header and no watch block, changes nothing. A malformed number stops

@@ -12,9 +12,24 @@ constexpr std::chrono::seconds SaveLockWait{1};
 
 } // namespace
 
+bool DataFileGuard::HoldForCommand(const std::string& path, std::chrono::milliseconds wait) {
+    if (!commandLock_.Acquire(path, wait)) {
+        error_ = commandLock_.Error();
+        return false;
+    }
+    commandPath_ = ResolveTarget(path);
+    return true;
+}
+
+bool DataFileGuard::Covers(const std::string& path) const {
+    const std::string target = ResolveTarget(path);
+    return (commandLock_.Held() && target == commandPath_) ||
+           (scanLock_.Held() && target == scanPath_);
+}
+
 bool DataFileGuard::LockForScan(const std::string& path) {
     UnlockAfterScan();
-    if (path.empty()) {
+    if (path.empty() || Covers(path)) {
         return true;
     }
     if (!scanLock_.Acquire(path, std::chrono::milliseconds(0))) {
@@ -31,7 +46,7 @@ void DataFileGuard::UnlockAfterScan() {
 }
 
 bool DataFileGuard::LockForSave(const std::string& path, DataFileLock& saveLock) {
-    if (scanLock_.Held() && ResolveTarget(path) == scanPath_) {
+    if (Covers(path)) {
         return true;
     }
     if (!saveLock.Acquire(path, SaveLockWait)) {

@@ -8,11 +8,17 @@
 
 namespace zelmox {
 
-// Keeps the window's data file safe from other Zelmox programs working on it at the same time: it
-// holds the file's lock while a scan changes the list and its snapshots, takes it for a save, and
-// tells when the file was changed on disk since the window last read or wrote it.
+// Keeps a data file safe from other Zelmox programs working on it at the same time: it holds the
+// file's lock while a scan changes the list and its snapshots, takes it for a save, and tells when
+// the file was changed on disk since it was last read or written here. The window locks for each
+// scan and save; a command-line run holds the lock from reading the file to saving it.
 class DataFileGuard {
 public:
+    // Takes the lock on the path for as long as this guard lives, waiting up to `wait` while
+    // another program holds it; scans and saves of the path are covered by it. False, with
+    // Error(), when the wait ran out.
+    bool HoldForCommand(const std::string& path, std::chrono::milliseconds wait);
+
     // For the length of a scan of the list read from the path; an empty path (a list never saved)
     // needs no lock. False, with Error(), when another program holds the file.
     bool LockForScan(const std::string& path);
@@ -40,6 +46,11 @@ private:
     };
     static bool StampOf(const std::string& path, Stamp& stamp);
 
+    // Whether a lock of this guard covers the path already.
+    bool Covers(const std::string& path) const;
+
+    DataFileLock commandLock_;
+    std::string commandPath_;
     DataFileLock scanLock_;
     std::string scanPath_;
     std::string error_;

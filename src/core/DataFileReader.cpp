@@ -246,7 +246,7 @@ private:
         // Lists read from a file stay at their size; spare room would be held for the whole run.
         watch.Keyword.shrink_to_fit();
         current_->ChangeHistory.shrink_to_fit();
-        const std::string sortKey = std::to_string(current_->Changed);
+        const std::string sortKey = StatusSortKey::ForChangeLevel(current_->Changed);
         model_.ActiveSection().AddWatchRow(std::move(*current_), sortKey);
         current_.reset();
     }
@@ -397,7 +397,7 @@ DataFileResult LoadData(SectionModel& model, const std::string& path) {
     std::string error;
     const FilePointer file = OpenWatchList(path, error);
     if (!file) {
-        return {false, error, 0, {}, false};
+        return DataFileResult::NotOpened(error);
     }
     model.ClearApplication();
     model.CurrentFileName = path;
@@ -414,7 +414,7 @@ DataFileResult MergeData(SectionModel& model, const std::string& path) {
     std::string error;
     const FilePointer file = OpenWatchList(path, error);
     if (!file) {
-        return {false, error, 0, {}, false};
+        return DataFileResult::NotOpened(error);
     }
     model.CurrentFileName.clear();
     model.SetActiveTab(model.TabCount() - 1);

@@ -69,10 +69,10 @@ private:
 
 } // namespace
 
-DataFileResult SaveData(SectionModel& model, const std::string& path) {
+Result SaveData(SectionModel& model, const std::string& path) {
     AtomicFile file(path);
     if (!file.Open()) {
-        return {false, file.Error(), 0, {}};
+        return Result::Failure(file.Error());
     }
     BlockWriter writer(file);
     for (int tab = 0; tab < model.TabCount(); ++tab) {
@@ -88,7 +88,7 @@ DataFileResult SaveData(SectionModel& model, const std::string& path) {
         writer.Flush();
     }
     if (!file.Commit()) {
-        return {false, file.Error(), 0, {}};
+        return Result::Failure(file.Error());
     }
     model.CurrentFileName = path;
     return {};

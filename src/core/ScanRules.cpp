@@ -30,7 +30,7 @@ RuleOutcome CheckRule(const TWatch& watch, std::string_view content) {
 void RecordFailedFetch(WatchRow& row, const Clock& clock) {
     row.Object.Changed = ChangedFailed;
     row.Object.Highlighted = false;
-    row.Cells[ColSortKey] = "?";
+    row.Cells[ColSortKey] = StatusSortKey::Failed;
     row.Cells[ColLastCheck] = GetTimeStamp(clock);
 }
 
@@ -52,7 +52,7 @@ bool RecordFetchedContent(WatchRow& row, const RuleOutcome& outcome, std::size_t
         if (object.Changed != MaxChangeLevel) {
             ++object.Changed;
         }
-        row.Cells[ColSortKey] = std::to_string(object.Changed);
+        row.Cells[ColSortKey] = StatusSortKey::ForChangeLevel(object.Changed);
         if (watch.ScanType == ScanEntireFile || watch.ScanType == ScanTextBetweenTags) {
             watch.MD5 = outcome.Digest;
         }

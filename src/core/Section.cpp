@@ -5,6 +5,10 @@
 
 namespace zelmox {
 
+std::string StatusSortKey::ForChangeLevel(std::int32_t changed) {
+    return std::to_string(changed);
+}
+
 Section::Section(int slot, std::string name) : Name(std::move(name)), slot_(slot) {
     Empty();
 }
@@ -37,7 +41,7 @@ void Section::DeleteRow(int row) {
         for (int column = ColStatus; column <= ColLastChange; ++column) {
             only.Cells[static_cast<std::size_t>(column)].clear();
         }
-        only.Cells[ColSortKey] = "0";
+        only.Cells[ColSortKey] = StatusSortKey::ForChangeLevel(0);
         ResetWatch(only.Object);
         return;
     }

@@ -20,6 +20,16 @@ enum GridColumn : int {
     GridColumnCount = 6,
 };
 
+// The keys of the hidden status column, by which the status header sorts: a watch added or
+// cleared by hand first, then the change levels as loaded or found ("0" to "4"), then a failed
+// fetch.
+namespace StatusSortKey {
+inline constexpr const char* Cleared = "*";
+inline constexpr const char* Failed = "?";
+// "0" .. "4", the change level as a number.
+std::string ForChangeLevel(std::int32_t changed);
+} // namespace StatusSortKey
+
 // One grid row: the watch object and the display copies of its fields.
 struct WatchRow {
     TWatchObject Object;

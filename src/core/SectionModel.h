@@ -14,6 +14,9 @@ class SectionModel {
 public:
     static constexpr int MaxSections = 20;
     static constexpr const char* DefaultSectionName = "Default";
+    // Said when a section would be one past MaxSections.
+    static constexpr const char* MaxSectionsMessage = "Sorry, a maximum of 20 sections is allowed!";
+    static_assert(MaxSections == 20, "MaxSectionsMessage names the limit");
 
     SectionModel();
 

@@ -69,7 +69,7 @@ void Importer::AddWatch(const std::string& address, const ImportContent& content
         ++snapshotFailures_;
     }
     Section& section = model_.Tab(tab_);
-    section.AddWatchRow(std::move(object), "0");
+    section.AddWatchRow(std::move(object), StatusSortKey::ForChangeLevel(0));
     ++added_;
     emit WatchImported(tab_, section.RowCount() - 1);
 }

@@ -22,11 +22,6 @@ constexpr qint64 PassBudgetMs = 10;
 // as a rule, so that few are fetched twice.
 constexpr qint64 DropFactor = 2;
 
-QString StatusText(const Section& section, const WatchRow& row) {
-    return QStringLiteral("Scanning... ") + QString::fromUtf8(section.Name) +
-           QStringLiteral(" ... ") + QString::fromUtf8(row.Cells[ColAddress]);
-}
-
 } // namespace
 
 Scanner::Scanner(SectionModel& model, ContentSource& source, const Clock& clock, ScanLog& log,
@@ -73,7 +68,6 @@ bool Scanner::Start(const std::vector<int>& tabs, bool allTabs) {
     scanChanges_ = 0;
     failedFetches_ = 0;
     snapshotFailures_ = 0;
-    emit BusyChanged(true);
     log_.Clear();
     if (allTabs) {
         totalChanges_ = 0;
@@ -92,7 +86,6 @@ bool Scanner::Start(const std::vector<int>& tabs, bool allTabs) {
     }
     emit ProgressStarted(1, allTabs ? 1 + static_cast<int>(plan_.size())
                                     : static_cast<int>(plan_.size()));
-    emit StopEnabledChanged(true);
     // The caller gets control back before the first row is touched.
     QTimer::singleShot(0, this, &Scanner::ApplyReadyRows);
     return true;
@@ -265,8 +258,7 @@ void Scanner::AnnounceAwaitedRow() {
     }
     announcedRow_ = awaited;
     const PlannedRow& planned = plan_[awaited];
-    const Section& section = model_.Tab(planned.Tab);
-    emit StatusTextChanged(StatusText(section, section.Row(planned.Row)));
+    emit RowAwaited(planned.Tab, planned.Row);
 }
 
 bool Scanner::ApplyRow(PlannedRow& planned) {
@@ -353,13 +345,7 @@ void Scanner::Finish() {
     if (scanChanges_ > 0) {
         emit ChangesAnnounced();
     }
-    emit ProgressFinished();
-    emit StopEnabledChanged(false);
     stopRequested_ = false;
-    emit StatusTextChanged(QString());
-    emit FinishedSound();
-    emit BusyChanged(false);
-    emit StatusBarRefreshNeeded();
     log_.AddToLog("");
     log_.AddToLog("__end of log.");
     running_ = false;

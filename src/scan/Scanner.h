@@ -64,19 +64,15 @@ public:
     int SnapshotFailures() const { return snapshotFailures_; }
 
 signals:
-    void BusyChanged(bool busy);
-    void StatusTextChanged(const QString& text);
+    // The scan waits for this row's page; rows after it may be fetched already.
+    void RowAwaited(int tabIndex, int row);
     void ProgressStarted(int minimum, int maximum);
     void ProgressStepped();
-    void ProgressFinished();
-    void StopEnabledChanged(bool enabled);
     void RowUpdated(int tabIndex, int row);
     void TabImageChanged(int tabIndex, bool changesFound);
     void NotifySound(int scanType);
-    // The scan found changes: change image in the tray, balloon when minimised, "clear" enabled.
+    // The scan that ends now found changes.
     void ChangesAnnounced();
-    void FinishedSound();
-    void StatusBarRefreshNeeded();
     void ScanFinished(int changes);
 
 private:

@@ -116,7 +116,7 @@ void SyncFolder(const std::string& folder) {
 
 } // namespace
 
-SettingsResult IniFile::Load(const std::string& path) {
+Result IniFile::Load(const std::string& path) {
     lines_.clear();
     lineEnd_ = "\n";
 
@@ -125,7 +125,7 @@ SettingsResult IniFile::Load(const std::string& path) {
         if (errno == ENOENT || errno == ENOTDIR) {
             return {};
         }
-        return {false, "Unable to read " + path + ": " + std::strerror(errno)};
+        return Result::Failure("Unable to read " + path + ": " + std::strerror(errno));
     }
     std::string bytes;
     char buffer[8192];
@@ -137,7 +137,7 @@ SettingsResult IniFile::Load(const std::string& path) {
     const int readError = errno;
     std::fclose(file);
     if (failed) {
-        return {false, "Unable to read " + path + ": " + std::strerror(readError)};
+        return Result::Failure("Unable to read " + path + ": " + std::strerror(readError));
     }
 
     std::size_t start = 0;
@@ -161,7 +161,7 @@ SettingsResult IniFile::Load(const std::string& path) {
     return {};
 }
 
-SettingsResult IniFile::Save(const std::string& path) const {
+Result IniFile::Save(const std::string& path) const {
     namespace fs = std::filesystem;
     const std::string target = ResolveLinkedTarget(path);
     std::string folder = fs::path(target).parent_path().string();
@@ -170,13 +170,13 @@ SettingsResult IniFile::Save(const std::string& path) const {
     }
     int errorNumber = 0;
     if (!MakePrivateFolderTree(folder, errorNumber)) {
-        return {false, WriteFailure(path, errorNumber)};
+        return Result::Failure(WriteFailure(path, errorNumber));
     }
 
     std::string temporary = folder + "/." + fs::path(target).filename().string() + ".XXXXXX";
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0) {
-        return {false, WriteFailure(path, errno)};
+        return Result::Failure(WriteFailure(path, errno));
     }
     // The file may hold a proxy password, so it is never readable by others, whatever the umask.
     bool ok = ::fchmod(fd, 0600) == 0 && WriteAll(fd, Text()) && ::fsync(fd) == 0;
@@ -191,7 +191,7 @@ SettingsResult IniFile::Save(const std::string& path) const {
     }
     if (!ok) {
         ::unlink(temporary.c_str());
-        return {false, WriteFailure(path, errorNumber)};
+        return Result::Failure(WriteFailure(path, errorNumber));
     }
     SyncFolder(folder);
     return {};

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/SettingsResult.h"
+#include "core/Result.h"
 
 #include <cstdint>
 #include <optional>
@@ -18,11 +18,11 @@ class IniFile {
 public:
     // Replaces the content with the file at `path`. A file that does not exist reads as empty
     // and is not an error; an unreadable one leaves the content empty and reports why.
-    SettingsResult Load(const std::string& path);
+    Result Load(const std::string& path);
 
     // Writes the whole file atomically (temporary file, sync, rename) with mode 0600, creating
     // missing parent folders with mode 0700. On failure the old file is untouched.
-    SettingsResult Save(const std::string& path) const;
+    Result Save(const std::string& path) const;
 
     // The value of a key; `fallback` when the section or key is missing. A key present with an
     // empty value gives the empty string.

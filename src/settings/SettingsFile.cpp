@@ -123,19 +123,19 @@ void WriteSettings(IniFile& file, const TSettings& settings, const MainWindowVal
     }
 }
 
-SettingsResult LoadSettings(const SettingsPaths& paths, TSettings& settings,
+Result LoadSettings(const SettingsPaths& paths, TSettings& settings,
                             MainWindowValues& window) {
     IniFile file;
-    SettingsResult result = file.Load(paths.ConfigFile);
+    Result result = file.Load(paths.ConfigFile);
     ReadSettings(file, paths, settings, window);
     return result;
 }
 
-SettingsResult SaveSettings(const SettingsPaths& paths, const TSettings& settings,
+Result SaveSettings(const SettingsPaths& paths, const TSettings& settings,
                             const MainWindowValues& window) {
     IniFile file;
-    if (SettingsResult loaded = file.Load(paths.ConfigFile); !loaded.ok) {
-        return {false, "Unable to write to " + paths.ConfigFile + " (" + loaded.error + ")"};
+    if (Result loaded = file.Load(paths.ConfigFile); !loaded.Ok) {
+        return Result::Failure("Unable to write to " + paths.ConfigFile + " (" + loaded.Error + ")");
     }
     WriteSettings(file, settings, window);
     return file.Save(paths.ConfigFile);

@@ -139,7 +139,7 @@ TEST_F(DataFileTest, ExampleFileRoundTripsByteForByte) {
     EXPECT_EQ(model_.Tab(1).Row(1).Cells[ColSortKey], "0");
 
     const std::string copy = dir_.File("copy.zelmox");
-    const DataFileResult saved = SaveData(model_, copy);
+    const Result saved = SaveData(model_, copy);
     ASSERT_TRUE(saved.Ok) << saved.Error;
     EXPECT_EQ(model_.CurrentFileName, copy);
     EXPECT_EQ(ReadFile(copy), ExampleFile);
@@ -486,7 +486,7 @@ TEST_F(DataFileTest, FailedSaveReportsThePathAndLeavesEverythingAsItWas) {
     std::filesystem::create_directory(folder);
 
     for (const std::string& path : {dir_.File("no-such-folder/list.zelmox"), folder}) {
-        const DataFileResult result = SaveData(model_, path);
+        const Result result = SaveData(model_, path);
         EXPECT_FALSE(result.Ok) << path;
         EXPECT_NE(result.Error.find(path), std::string::npos) << result.Error;
         EXPECT_EQ(model_.CurrentFileName, "/somewhere/mine.zelmox");
@@ -502,7 +502,7 @@ TEST_F(DataFileTest, SaveThatFailsMidWriteKeepsTheOldFile) {
     }
 
     // Cap the size of files this process may write so the new file cannot be completed.
-    DataFileResult result;
+    Result result;
     {
         const test::FileSizeCap cap(4096);
         ASSERT_TRUE(cap.Active());

@@ -19,7 +19,7 @@ protected:
     IniFile Parse(const std::string& text) {
         WriteFile(path_, text);
         IniFile file;
-        EXPECT_TRUE(file.Load(path_).ok);
+        EXPECT_TRUE(file.Load(path_).Ok);
         return file;
     }
 
@@ -102,16 +102,16 @@ TEST_F(IniFileTest, CrLfAndByteOrderMarkAreReadAndKept) {
 
 TEST_F(IniFileTest, MissingFileLoadsEmptyButAFolderIsAnError) {
     IniFile file = Parse("[S]\nK=1\n");
-    EXPECT_TRUE(file.Load(dir_.File("missing.ini")).ok);
+    EXPECT_TRUE(file.Load(dir_.File("missing.ini")).Ok);
     EXPECT_EQ(file.Text(), "");
-    EXPECT_FALSE(file.Load(dir_.Folder()).ok);
+    EXPECT_FALSE(file.Load(dir_.Folder()).Ok);
 }
 
 TEST_F(IniFileTest, SaveMakesPrivateFoldersAndFileAndLeavesNoTemporary) {
     const std::string folder = dir_.File("a/b");
     IniFile file;
     file.WriteString("S", "Password", "secret");
-    ASSERT_TRUE(file.Save(folder + "/z.ini").ok);
+    ASSERT_TRUE(file.Save(folder + "/z.ini").Ok);
     EXPECT_EQ(ReadFile(folder + "/z.ini"), "[S]\nPassword=secret\n");
     EXPECT_EQ(ModeOf(folder + "/z.ini"), 0600u);
     EXPECT_EQ(ModeOf(dir_.File("a")), 0700u);
@@ -121,7 +121,7 @@ TEST_F(IniFileTest, SaveMakesPrivateFoldersAndFileAndLeavesNoTemporary) {
     // An existing file readable by others is tightened too.
     WriteFile(path_, "[S]\n");
     ::chmod(path_.c_str(), 0644);
-    ASSERT_TRUE(file.Save(path_).ok);
+    ASSERT_TRUE(file.Save(path_).Ok);
     EXPECT_EQ(ModeOf(path_), 0600u);
 }
 
@@ -130,7 +130,7 @@ TEST_F(IniFileTest, SaveWritesThroughASymbolicLink) {
     IniFile file = Parse("[S]\nK=1\n");
     std::filesystem::create_symlink(path_, link);
     file.WriteInteger("S", "K", 2);
-    ASSERT_TRUE(file.Save(link).ok);
+    ASSERT_TRUE(file.Save(link).Ok);
     EXPECT_TRUE(std::filesystem::is_symlink(link));
     EXPECT_EQ(ReadFile(path_), "[S]\nK=2\n");
 }
@@ -138,9 +138,9 @@ TEST_F(IniFileTest, SaveWritesThroughASymbolicLink) {
 TEST_F(IniFileTest, SaveUnderARegularFileFailsWithTheFileName) {
     WriteFile(dir_.File("plain"), "x");
     const std::string path = dir_.File("plain/z.ini");
-    const SettingsResult result = IniFile().Save(path);
-    EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.error.rfind("Unable to write to " + path + ": ", 0), 0u) << result.error;
+    const Result result = IniFile().Save(path);
+    EXPECT_FALSE(result.Ok);
+    EXPECT_EQ(result.Error.rfind("Unable to write to " + path + ": ", 0), 0u) << result.Error;
 }
 
 // A write cut short (here by the file size limit, which binds root too) must leave the old file
@@ -149,15 +149,15 @@ TEST_F(IniFileTest, FailedWriteLeavesTheOldFileIntact) {
     IniFile file = Parse("[Old]\nK=1\n");
     file.WriteString("New", "Long", std::string(4096, 'x'));
 
-    SettingsResult result;
+    Result result;
     {
         const test::FileSizeCap cap(64);
         ASSERT_TRUE(cap.Active());
         result = file.Save(path_);
     }
 
-    EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.error.rfind("Unable to write to " + path_, 0), 0u) << result.error;
+    EXPECT_FALSE(result.Ok);
+    EXPECT_EQ(result.Error.rfind("Unable to write to " + path_, 0), 0u) << result.Error;
     EXPECT_EQ(ReadFile(path_), "[Old]\nK=1\n");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.Folder()), {}), 1);
 }

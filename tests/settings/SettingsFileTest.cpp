@@ -22,12 +22,12 @@ protected:
     void Load(const std::string& text) {
         std::filesystem::create_directories(dir_.File("config/zelmox"));
         WriteFile(paths_.ConfigFile, text);
-        ASSERT_TRUE(LoadSettings(paths_, settings_, window_).ok);
+        ASSERT_TRUE(LoadSettings(paths_, settings_, window_).Ok);
     }
 
     std::string SaveAndRead() {
-        const SettingsResult result = SaveSettings(paths_, settings_, window_);
-        EXPECT_TRUE(result.ok) << result.error;
+        const Result result = SaveSettings(paths_, settings_, window_);
+        EXPECT_TRUE(result.Ok) << result.Error;
         return ReadFile(paths_.ConfigFile);
     }
 
@@ -39,7 +39,7 @@ protected:
 
 TEST_F(SettingsFileTest, NoFileGivesEveryDefault) {
     settings_.HTTPPort = 1; // loading must replace whatever the record held
-    ASSERT_TRUE(LoadSettings(paths_, settings_, window_).ok);
+    ASSERT_TRUE(LoadSettings(paths_, settings_, window_).Ok);
 
     EXPECT_EQ(window_, (MainWindowValues{100, 10, 865, 300, "", 900000}));
     EXPECT_EQ(settings_.HTTPPort, 80);
@@ -158,7 +158,7 @@ TEST_F(SettingsFileTest, SavedValuesLoadBackUnchanged) {
 
     TSettings loaded;
     MainWindowValues loadedWindow;
-    ASSERT_TRUE(LoadSettings(paths_, loaded, loadedWindow).ok);
+    ASSERT_TRUE(LoadSettings(paths_, loaded, loadedWindow).Ok);
     EXPECT_EQ(loaded, saved);
     EXPECT_EQ(loadedWindow, savedWindow);
 }
@@ -198,21 +198,21 @@ TEST_F(SettingsFileTest, LinesTheProgramDoesNotOwnSurviveASave) {
 
 TEST_F(SettingsFileTest, FailedSaveIsReportedWithTheFileName) {
     WriteFile(dir_.File("config"), "not a folder");
-    const SettingsResult result = SaveSettings(paths_, settings_, window_);
-    EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.error.rfind("Unable to write to " + paths_.ConfigFile, 0), 0u) << result.error;
+    const Result result = SaveSettings(paths_, settings_, window_);
+    EXPECT_FALSE(result.Ok);
+    EXPECT_EQ(result.Error.rfind("Unable to write to " + paths_.ConfigFile, 0), 0u) << result.Error;
     EXPECT_EQ(ReadFile(dir_.File("config")), "not a folder");
 }
 
 TEST_F(SettingsFileTest, AnUnreadableFileGivesDefaultsAndIsNotOverwritten) {
     // A folder in the file's place is unreadable even for root.
     std::filesystem::create_directories(paths_.ConfigFile);
-    EXPECT_FALSE(LoadSettings(paths_, settings_, window_).ok);
+    EXPECT_FALSE(LoadSettings(paths_, settings_, window_).Ok);
     EXPECT_EQ(settings_, DefaultSettings(paths_));
 
-    const SettingsResult saved = SaveSettings(paths_, settings_, window_);
-    EXPECT_FALSE(saved.ok);
-    EXPECT_EQ(saved.error.rfind("Unable to write to " + paths_.ConfigFile, 0), 0u) << saved.error;
+    const Result saved = SaveSettings(paths_, settings_, window_);
+    EXPECT_FALSE(saved.Ok);
+    EXPECT_EQ(saved.Error.rfind("Unable to write to " + paths_.ConfigFile, 0), 0u) << saved.Error;
     EXPECT_TRUE(std::filesystem::is_directory(paths_.ConfigFile));
 }
 

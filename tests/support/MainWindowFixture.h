@@ -15,6 +15,7 @@
 #include "ui/main/SectionTabs.h"
 #include "ui/main/StatusPanels.h"
 #include "ui/main/TfrmMain.h"
+#include "workspace/Workspace.h"
 
 #include <QAction>
 #include <QEventLoop>
@@ -90,14 +91,15 @@ protected:
     // The window goes before the server that its scans may still be talking to. It is hidden
     // first, as at the end of a run.
     void TearDown() override {
-        if (window && window->GetScanner().IsRunning()) {
-            window->GetScanner().Stop();
+        if (workspace && workspace->IsScanning()) {
+            workspace->Stop();
             EXPECT_TRUE(WaitForScanEnd(5000));
         }
         if (window) {
             window->hide();
         }
         window.reset();
+        workspace.reset();
     }
 
     // ---- Settings and data files --------------------------------------------------------------
@@ -108,7 +110,7 @@ protected:
         settings.AutoScanAfterLoad = scanAfterLoad;
         MainWindowValues values;
         values.DefaultFilename = defaultFile;
-        ASSERT_TRUE(SaveSettings(paths, settings, values).ok);
+        ASSERT_TRUE(SaveSettings(paths, settings, values).Ok);
     }
 
     MainWindowValues StoredWindowValues() const {
@@ -163,9 +165,10 @@ protected:
         ports.Sounds = &sounds;
         ports.Shell = &shell;
         ports.Tray = &tray;
-        ports.Time = &clock;
         ports.AutoScanTimer = &autoScanTimer;
-        window = std::make_unique<TfrmMain>(StartupOptions::FromArguments(arguments), paths, ports);
+        workspace = std::make_unique<Workspace>(paths, WorkspacePorts{&clock});
+        window =
+            std::make_unique<TfrmMain>(StartupOptions::FromArguments(arguments), *workspace, ports);
     }
 
     // Shows the window and returns once the start-up steps queued by the first show have run.
@@ -181,14 +184,14 @@ protected:
 
     // Runs the event loop until the scan has finished.
     bool WaitForScanEnd(int timeoutMs = 15000) {
-        if (!window->GetScanner().IsRunning()) {
+        if (!workspace->IsScanning()) {
             return true;
         }
         QEventLoop loop;
-        QObject::connect(&window->GetScanner(), &Scanner::ScanFinished, &loop, &QEventLoop::quit);
+        QObject::connect(workspace.get(), &Workspace::ScanFinished, &loop, &QEventLoop::quit);
         QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
         loop.exec();
-        return !window->GetScanner().IsRunning();
+        return !workspace->IsScanning();
     }
 
     // ---- Controls -----------------------------------------------------------------------------
@@ -232,8 +235,8 @@ protected:
 
     // ---- Sections and rows --------------------------------------------------------------------
 
-    SectionModel& Model() { return window->Model(); }
-    Section& Tab(int tab) { return window->Model().Tab(tab); }
+    const SectionModel& Model() const { return workspace->Model(); }
+    const Section& Tab(int tab) const { return workspace->Model().Tab(tab); }
     SectionTabs* Tabs() { return window->Tabs(); }
     SectionGrid* Grid(int tab) { return window->Tabs()->Grid(tab); }
 
@@ -244,7 +247,7 @@ protected:
         }
         return texts;
     }
-    std::vector<std::string> SectionNames() {
+    std::vector<std::string> SectionNames() const {
         std::vector<std::string> names;
         for (int tab = 0; tab < Model().TabCount(); ++tab) {
             names.push_back(Tab(tab).Name);
@@ -252,7 +255,7 @@ protected:
         return names;
     }
     // The addresses of every section's rows, tab after tab.
-    std::vector<std::string> Addresses() {
+    std::vector<std::string> Addresses() const {
         std::vector<std::string> addresses;
         for (int tab = 0; tab < Model().TabCount(); ++tab) {
             for (int row = 1; row < Tab(tab).RowCount(); ++row) {
@@ -267,9 +270,8 @@ protected:
     // Puts watches into a section as a load would, and shows them.
     void PutWatches(int tab, const std::vector<TWatchObject>& watches) {
         for (const TWatchObject& object : watches) {
-            Tab(tab).AddWatchRow(object, std::to_string(object.Changed));
+            workspace->AppendWatchRow(tab, object, StatusSortKey::ForChangeLevel(object.Changed));
         }
-        window->Tabs()->ReloadRows(tab);
     }
     void Select(int tab, int row) {
         window->Tabs()->setCurrentIndex(tab);
@@ -301,6 +303,7 @@ protected:
     FakeClock clock;
     FakeTimer autoScanTimer;
     PageServer server;
+    std::unique_ptr<Workspace> workspace;
     std::unique_ptr<TfrmMain> window;
 };
 

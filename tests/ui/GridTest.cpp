@@ -34,14 +34,20 @@ protected:
         QCoreApplication::processEvents();
     }
 
+    // The section's rows were replaced underneath the model.
+    void Reload() {
+        model.RowsAboutToBeReordered();
+        model.RowsReordered();
+    }
+
     void Add(const std::string& address, bool highlighted, int changed) {
         TWatchObject object = StoredWatch(address, ScanEntireFile, changed);
         object.Highlighted = highlighted;
         // Short texts, so that the right end of every cell shows only its background.
         object.Watch.LastScan = "x";
         object.Watch.LastChange = "y";
-        section.AddWatchRow(object, std::to_string(changed));
-        model.Reload();
+        section.AddWatchRow(object, StatusSortKey::ForChangeLevel(changed));
+        Reload();
     }
 
     QList<int> Widths() const {
@@ -146,7 +152,9 @@ TEST_F(GridTest, DeletedRowIsTheOneTheGridIsToldOf) {
                          });
         const QString gone = QString::fromStdString(section.Row(deleted).Cells[ColAddress]);
 
-        model.DeleteRow(deleted);
+        model.RowAboutToBeDeleted(deleted);
+        section.DeleteRow(deleted);
+        model.RowDeleted();
 
         EXPECT_EQ(told, gone);
         ASSERT_TRUE(section.IsValidRow(grid->SelectedRow())) << deleted;
@@ -174,8 +182,8 @@ TEST_F(GridTest, ACellIsGivenNoMoreTextThanItCanShow) {
         section.Empty();
         TWatchObject object = StoredWatch("/a");
         object.Watch.Description = description;
-        section.AddWatchRow(object, "0");
-        model.Reload();
+        section.AddWatchRow(object, StatusSortKey::ForChangeLevel(0));
+        Reload();
         const QString text = model.index(0, ColDescription).data().toString();
         EXPECT_EQ(text.size(), shown) << description.size();
         EXPECT_FALSE(text.contains(QChar::ReplacementCharacter)) << description.size();
@@ -187,12 +195,14 @@ class StatusSortTest : public MainWindowTest {
 protected:
     void SetUp() override {
         CreateAndStart();
-        Section& first = Model().Tab(0);
         for (const auto& [address, key] : std::vector<std::pair<std::string, std::string>>{
-                 {"/d", "4"}, {"/a", "*"}, {"/e", "?"}, {"/c", "1"}, {"/b", "*"}}) {
-            first.AddWatchRow(StoredWatch(address), key);
+                 {"/d", "4"},
+                 {"/a", StatusSortKey::Cleared},
+                 {"/e", StatusSortKey::Failed},
+                 {"/c", "1"},
+                 {"/b", StatusSortKey::Cleared}}) {
+            workspace->AppendWatchRow(0, StoredWatch(address), key);
         }
-        Tabs()->ReloadRows(0);
     }
 
     void ClickHeader(int column) {

@@ -1,5 +1,5 @@
 // Paths and names of any length in message boxes: cut in the middle to what a box can show.
-#include "ui/dialogs/DisplayText.h"
+#include "ui/common/DisplayText.h"
 #include "ui/main/QtPorts.h"
 
 #include <QMessageBox>

@@ -6,6 +6,7 @@
 #include "ui/main/SectionGrid.h"
 #include "ui/main/SectionTabs.h"
 #include "ui/main/TfrmMain.h"
+#include "workspace/Workspace.h"
 
 #include <QApplication>
 #include <QDir>
@@ -33,17 +34,18 @@ TEST(ScreenshotTest, MainWindowWithTheExampleList) {
     SettingsPaths paths{dir.File("zelmox.ini"), dir.Folder() + "data/", dir.Folder() + "saves/"};
     MainWindowValues values;
     values.DefaultFilename = ZELMOX_EXAMPLE_FILE;
-    ASSERT_TRUE(SaveSettings(paths, DefaultSettings(paths), values).ok);
+    ASSERT_TRUE(SaveSettings(paths, DefaultSettings(paths), values).Ok);
 
     ScriptedPrompts prompts;
     RecordingSounds sounds;
     RecordingShell shell;
     RecordingTray tray;
-    TfrmMain window(StartupOptions{}, paths,
+    Workspace workspace(paths);
+    TfrmMain window(StartupOptions{}, workspace,
                     {.Prompts = &prompts, .Sounds = &sounds, .Shell = &shell, .Tray = &tray});
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.Model().TabCount() > 1; }, 5000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return workspace.Model().TabCount() > 1; }, 5000))
         << "the example file was not loaded";
     window.resize(1100, 600);
     window.Tabs()->setCurrentIndex(0);

@@ -45,8 +45,7 @@ TEST_F(SectionTabsTest, AddSectionAsksForANameAndIgnoresAnEmptyAnswer) {
 
 TEST_F(SectionTabsTest, RenameChangesOnlyTheCaption) {
     AddSection("Old");
-    Model().Tab(1).AddWatchRow(StoredWatch("/tmp/w"), "0");
-    Tabs()->ReloadRows(1);
+    PutWatches(1, {StoredWatch("/tmp/w")});
 
     prompts.texts = {"", "New"};
     Click("tbRenameSection");

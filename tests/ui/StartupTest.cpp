@@ -1,6 +1,6 @@
 // Creating and first showing the main window: settings, the default data file, the silent scan.
 #include "MainWindowFixture.h"
-#include "ui/dialogs/DisplayText.h"
+#include "ui/common/DisplayText.h"
 
 #include <QScreen>
 #include <QWindow>
@@ -89,7 +89,7 @@ TEST_F(StartupTest, DefaultFileOfTheSettingsIsLoadedOnFirstShow) {
     EXPECT_TRUE(Button("tbDeleteSection")->isEnabled());
     EXPECT_EQ(Panels(), (QStringList{"0", "3", "1"}));
     EXPECT_TRUE(prompts.Of(Kind::Error).isEmpty());
-    EXPECT_FALSE(window->GetScanner().IsRunning()) << "no scan after loading unless asked";
+    EXPECT_FALSE(workspace->IsScanning()) << "no scan after loading unless asked";
 }
 
 TEST_F(StartupTest, MissingDefaultFileIsReportedOnceThenForgottenAtExit) {
@@ -130,7 +130,7 @@ TEST_F(StartupTest, BoundsNoScreenWouldShowPutTheWindowOnThePrimaryScreen) {
     MainWindowValues values;
     values.Left = INT_MAX;
     values.Top = INT_MIN;
-    ASSERT_TRUE(SaveSettings(paths, DefaultSettings(paths), values).ok);
+    ASSERT_TRUE(SaveSettings(paths, DefaultSettings(paths), values).Ok);
     CreateAndStart();
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_TRUE(screen.contains(window->geometry().topLeft())) << window->geometry().x();
@@ -142,7 +142,7 @@ TEST_F(StartupTest, StartUpRunsOnlyOnTheFirstShow) {
     ASSERT_EQ(Model().TabCount(), 2);
 
     ASSERT_TRUE(window->Sections().AddNewTab("Added later"));
-    Model().Tab(0).Name = "Renamed";
+    workspace->RenameSection(0, "Renamed");
     window->hide();
     ProcessQueuedEvents();
     window->show();
@@ -163,7 +163,7 @@ TEST_F(StartupTest, StoredBoundsHoldWithAndWithoutSilentScan) {
         values.Top = stored.top();
         values.Width = stored.width();
         values.Height = stored.height();
-        ASSERT_TRUE(SaveSettings(paths, DefaultSettings(paths), values).ok);
+        ASSERT_TRUE(SaveSettings(paths, DefaultSettings(paths), values).Ok);
         CreateAndStart(silent ? QStringList{"zelmox", "silentscan"} : QStringList{"zelmox"});
         ASSERT_TRUE(WaitForScanEnd());
         ProcessQueuedEvents();
@@ -243,7 +243,7 @@ TEST_F(SilentScanTest, OtherSpellingsOfTheWordDoNotScan) {
     CreateAndStart({"zelmox", "SILENTSCAN", "/silentscan"});
     QTest::qWait(200);
 
-    EXPECT_FALSE(window->GetScanner().IsRunning());
+    EXPECT_FALSE(workspace->IsScanning());
     EXPECT_EQ(server.Hits("/news"), 0);
     EXPECT_FALSE(Model().Tab(0).Row(1).Object.Highlighted);
     EXPECT_EQ(tray.CurrentImage(), TrayIcon::Idle);

@@ -71,7 +71,7 @@ TEST_F(WindowScanTest, FullScanKeepsTheWindowAliveAndMarksTheChanges) {
     Click("tbScan");
 
     // While the scan runs every tool button and watch button is off; the tray items are left.
-    ASSERT_TRUE(window->GetScanner().IsRunning());
+    ASSERT_TRUE(workspace->IsScanning());
     EXPECT_EQ(EnabledButtons(), QStringList{});
     EXPECT_TRUE(Button("sbStop")->isEnabled());
     EXPECT_TRUE(Action("miTTStart")->isEnabled());
@@ -108,8 +108,8 @@ TEST_F(WindowScanTest, FullScanKeepsTheWindowAliveAndMarksTheChanges) {
     EXPECT_FALSE(Tabs()->tabIcon(1).isNull());
     EXPECT_EQ(tray.CurrentImage(), TrayIcon::ChangeDetected);
     EXPECT_TRUE(tray.balloons.empty()) << "the window is shown normally";
-    ASSERT_FALSE(window->Log().Lines().empty());
-    EXPECT_EQ(window->Log().Lines().back(), "__end of log.");
+    ASSERT_FALSE(workspace->Log().Lines().empty());
+    EXPECT_EQ(workspace->Log().Lines().back(), "__end of log.");
 }
 
 TEST_F(WindowScanTest, CommandsThatReshapeSectionsAreRefusedDuringAScan) {
@@ -118,7 +118,7 @@ TEST_F(WindowScanTest, CommandsThatReshapeSectionsAreRefusedDuringAScan) {
     prompts.yesNo = {true};
     prompts.texts = {"Refused"};
     window->tbScanClick();
-    ASSERT_TRUE(window->GetScanner().IsRunning());
+    ASSERT_TRUE(workspace->IsScanning());
 
     window->Sections().tbAddSectionClick();
     EXPECT_EQ(Model().TabCount(), 2);
@@ -165,7 +165,7 @@ TEST_F(WindowScanTest, StopLeavesTheRowsNotYetReachedUntouched) {
     EXPECT_FALSE(Button("sbStop")->isEnabled());
     EXPECT_FALSE(Find<QProgressBar>("pbMain")->isVisible());
     EXPECT_EQ(EnabledButtons(), AllButtonsBut({"tbDeleteSection"}));
-    EXPECT_EQ(window->Log().Lines().back(), "__end of log.");
+    EXPECT_EQ(workspace->Log().Lines().back(), "__end of log.");
     EXPECT_EQ(Panel(3), "2");
 
     // Stop applies to that scan only: the next one runs to the end.

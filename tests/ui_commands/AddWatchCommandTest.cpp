@@ -39,7 +39,7 @@ TEST_F(AddWatchCommandTest, ManualWatchIsAddedWithoutFetchOrFiles) {
     expected.Manual = 1;
     EXPECT_EQ(row.Object, (TWatchObject{false, 0, expected, {}}));
     EXPECT_TRUE(prompts.shown.empty());
-    EXPECT_FALSE(Watches().IsAdding());
+    EXPECT_FALSE((workspace->CurrentActivity() == Activity::Adding));
 
     // A manual web address is not fetched either.
     AddWatch(Enter(server.Url("/manual"), "", true));
@@ -132,7 +132,7 @@ TEST_F(AddWatchCommandTest, FailedFirstFetchAddsNothing) {
                               "\r\rProcess was cancelled."});
         EXPECT_TRUE(Tab(0).IsEmpty());
         EXPECT_TRUE(DataFolderFiles().empty());
-        EXPECT_FALSE(Watches().IsAdding());
+        EXPECT_FALSE((workspace->CurrentActivity() == Activity::Adding));
         EXPECT_TRUE(window->Buttons().tbAddWatch->isEnabled());
     }
 }
@@ -146,7 +146,7 @@ TEST_F(AddWatchCommandTest, ListChangesWaitForTheFirstFetch) {
     QSignalSpy finished(&Watches(), &WatchCommands::AddFinished);
     OnDialog(Enter(server.Url("/slow"), "slow"));
     Watches().tbAddWatchClick();
-    ASSERT_TRUE(Watches().IsAdding());
+    ASSERT_TRUE((workspace->CurrentActivity() == Activity::Adding));
     EXPECT_FALSE(window->Buttons().tbAddWatch->isEnabled());
 
     prompts.yesNoCancel = {Answer::No};
@@ -157,7 +157,7 @@ TEST_F(AddWatchCommandTest, ListChangesWaitForTheFirstFetch) {
     window->Sections().tbDeleteSectionClick();
     Watches().tbAddWatchClick();
     window->tbScanClick(); // as a second start with "silentscan" asks
-    EXPECT_FALSE(window->GetScanner().IsRunning());
+    EXPECT_FALSE(workspace->IsScanning());
     EXPECT_TRUE(prompts.shown.empty()) << "every command was refused";
     EXPECT_EQ(dialogTitles.size(), 1);
 

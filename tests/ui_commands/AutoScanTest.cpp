@@ -52,9 +52,9 @@ protected:
             object.Watch.ScanType = scanType;
         }
         PutWatches(0, watches);
-        window->Settings().PlayNotifySounds = true;
-        window->Settings().Sound = {"/s/entire.wav", "/s/tags.wav", "/s/size.wav", "/s/keys.wav"};
-        window->Settings().SoundFinished = "/s/end.wav";
+        workspace->Settings().PlayNotifySounds = true;
+        workspace->Settings().Sound = {"/s/entire.wav", "/s/tags.wav", "/s/size.wav", "/s/keys.wav"};
+        workspace->Settings().SoundFinished = "/s/end.wav";
     }
     void Tick() { autoScanTimer.Advance(AutoScan().Interval()); }
     QString LogWindowText() {
@@ -156,7 +156,7 @@ TEST_F(AutoScanTest, TheIntervalIsStoredAndChecksItsItemAtTheNextStart) {
     for (const auto& [interval, item] : stored) {
         MainWindowValues values;
         values.Interval = interval;
-        ASSERT_TRUE(SaveSettings(paths, DefaultSettings(paths), values).ok);
+        ASSERT_TRUE(SaveSettings(paths, DefaultSettings(paths), values).Ok);
         window.reset();
         CreateAndStart();
         EXPECT_EQ(Checked(), item) << interval;
@@ -184,9 +184,9 @@ TEST_F(AutoScanTest, ATickDuringAScanOrAnAddIsSkippedAndTheNextOneScans) {
     QSignalSpy added(&Watches(), &WatchCommands::AddFinished);
     OnDialog(Enter(server.Url("/slow"), "slow"));
     Watches().tbAddWatchClick();
-    ASSERT_TRUE(Watches().IsAdding());
+    ASSERT_TRUE((workspace->CurrentActivity() == Activity::Adding));
     Tick();
-    EXPECT_FALSE(window->GetScanner().IsRunning());
+    EXPECT_FALSE(workspace->IsScanning());
     ASSERT_TRUE(added.wait(15000));
     EXPECT_EQ(tray.radar, (std::vector<bool>{true, false}));
 
@@ -301,7 +301,7 @@ TEST_F(AutoScanTest, CommandsOvertakenByAScanWhileAskingChangeNothing) {
         Select(0, 1);
         const std::vector<std::string> addresses = Addresses(), names = SectionNames();
         command();
-        EXPECT_TRUE(window->GetScanner().IsRunning());
+        EXPECT_TRUE(workspace->IsScanning());
         EXPECT_EQ(Addresses(), addresses);
         EXPECT_EQ(SectionNames(), names);
         EXPECT_EQ(Tab(0).Row(1).Object.Watch.ScanType, ScanEntireFile);

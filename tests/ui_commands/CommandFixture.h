@@ -68,7 +68,7 @@ protected:
     }
 
     std::vector<std::string> RecentList() {
-        const TSettings& settings = window->Settings();
+        const TSettings& settings = workspace->Settings();
         return {settings.Recent.begin(), settings.Recent.begin() + settings.RecentlyCount};
     }
     // The captions of the "Recent Files" items, checked against their numbers.
@@ -118,7 +118,7 @@ protected:
         QSignalSpy finished(&Watches(), &WatchCommands::AddFinished);
         OnDialog(std::move(script));
         Watches().tbAddWatchClick();
-        if (Watches().IsAdding()) {
+        if ((workspace->CurrentActivity() == Activity::Adding)) {
             EXPECT_TRUE(finished.wait(15000)) << "the add did not end";
         }
     }

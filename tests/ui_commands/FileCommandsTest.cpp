@@ -127,7 +127,7 @@ TEST_F(FileCommandsTest, SaveAsShowsTheNewNameOnlyAfterTheNextSave) {
     EXPECT_EQ(ReadFile(b), ReadFile(a));
     EXPECT_EQ(Model().CurrentFileName, b);
     EXPECT_EQ(Title(), TitleWith(a));
-    EXPECT_EQ(window->Settings().LastSaveLocation, dir.File("elsewhere") + "/");
+    EXPECT_EQ(workspace->Settings().LastSaveLocation, dir.File("elsewhere") + "/");
 
     PutWatches(0, {StoredWatch("/srv/second")});
     EXPECT_EQ(Files().Save1Click(), Outcome::Saved);
@@ -147,7 +147,7 @@ TEST_F(FileCommandsTest, ClosingAsksEvenRightAfterASaveUnlessAutoSaveIsOn) {
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(prompts.Of(Kind::YesNoCancel), QStringList{SaveChanges});
 
-    window->Settings().AutoSave = true;
+    workspace->Settings().AutoSave = true;
     PutWatches(0, {StoredWatch("/srv/late")});
     EXPECT_TRUE(window->close());
     EXPECT_EQ(prompts.Of(Kind::YesNoCancel), QStringList{SaveChanges}) << "AutoSave saves silently";
@@ -159,11 +159,11 @@ TEST_F(FileCommandsTest, SetAsDefaultStoresTheOpenFile) {
     const std::string a = OneWatchFile("a.zelmox");
     Open(a);
     Files().SetAsDefaultItem()->trigger();
-    EXPECT_EQ(window->WindowValues().DefaultFilename, a);
+    EXPECT_EQ(workspace->WindowValues().DefaultFilename, a);
 
     Merge(OneWatchFile("b.zelmox"));
     Files().miSetAsDefaultClick();
-    EXPECT_EQ(window->WindowValues().DefaultFilename, a) << "no file open after a merge";
+    EXPECT_EQ(workspace->WindowValues().DefaultFilename, a) << "no file open after a merge";
 
     prompts.yesNoCancel = {Answer::No};
     ASSERT_TRUE(window->close());
@@ -173,11 +173,11 @@ TEST_F(FileCommandsTest, SetAsDefaultStoresTheOpenFile) {
     EXPECT_EQ(values.DefaultFilename, a);
 }
 
-// The grids lay themselves out from the window's sections. A shown window that is destroyed
-// (without Exit) must hide or drop its grids before its own members, the sections among them, go.
+// The grids lay themselves out from the workspace's sections. A shown window that is destroyed
+// (without Exit) must drop its grids before the sections go.
 TEST_F(FileCommandsTest, DestroyingAShownWindowLeavesNoGridOnFreedSections) {
     PutWatches(0, {StoredWatch("/srv/a"), StoredWatch("/srv/b")});
-    const QPointer<Scanner> member(&window->GetScanner());
+    const QPointer<Workspace> member(workspace.get());
     // Events that would reach the grid after the members went are stopped, so that a fault here
     // fails the test instead of reading freed memory.
     LateEventStopper stopper([&member] { return member == nullptr; });
@@ -187,14 +187,15 @@ TEST_F(FileCommandsTest, DestroyingAShownWindowLeavesNoGridOnFreedSections) {
         part->installEventFilter(&stopper);
     }
     window.reset();
+    workspace.reset();
     EXPECT_EQ(stopper.stopped, 0) << "the grid was still laid out after the sections were freed";
 }
 
 // A save that did not happen stops the command as Cancel would: the list is not thrown away.
 TEST_F(FileCommandsTest, CancelledSaveKeepsTheList) {
     const std::string other = OneWatchFile("other.zelmox");
-    window->Settings().Recent[0] = other;
-    window->Settings().RecentlyCount = 1;
+    workspace->Settings().Recent[0] = other;
+    workspace->Settings().RecentlyCount = 1;
     Files().BuildRecentDocsMenu();
     PutWatches(0, {StoredWatch("/srv/keep")});
 
@@ -235,19 +236,19 @@ TEST_F(FileCommandsTest, FailedWriteShowsThePathAndReasonAndKeepsTheList) {
 
     // With AutoSave the window closes without a question, but not over a failed write.
     prompts.shown.clear();
-    window->Settings().AutoSave = true;
+    workspace->Settings().AutoSave = true;
     EXPECT_FALSE(window->close());
     EXPECT_EQ(prompts.Of(Kind::Error), QStringList{reason});
     EXPECT_EQ(prompts.Of(Kind::YesNoCancel), QStringList{});
 
     const std::string nowhere = dir.File("none/b.zelmox");
-    const std::string location = window->Settings().LastSaveLocation;
+    const std::string location = workspace->Settings().LastSaveLocation;
     prompts.saveFiles = {Q(nowhere)};
     EXPECT_EQ(Files().SaveAs1Click(), Outcome::Failed);
     EXPECT_EQ(prompts.Of(Kind::Error).last(),
               "Cannot write \"" + Q(nowhere) + "\": No such file or directory");
     EXPECT_EQ(Model().CurrentFileName, a);
-    EXPECT_EQ(window->Settings().LastSaveLocation, location);
+    EXPECT_EQ(workspace->Settings().LastSaveLocation, location);
 }
 
 // Open, Merge and a recent entry that cannot be read show why and leave the window as it was.
@@ -326,14 +327,14 @@ TEST_F(FileCommandsTest, ListChangedOrHeldByAnotherProgramIsNotSavedOverUnasked)
     EXPECT_EQ(Files().Save1Click(), Outcome::Failed);
     EXPECT_TRUE(prompts.Of(Kind::Error).last().contains("is in use"));
     window->tbScanClick();
-    EXPECT_FALSE(window->GetScanner().IsRunning());
+    EXPECT_FALSE(workspace->IsScanning());
     EXPECT_TRUE(window->Status()->PanelText(0).contains("is in use"));
 
     // A scan of the window holds the list until it ends.
     held.Release();
-    QSignalSpy finished(&window->GetScanner(), &Scanner::ScanFinished);
+    QSignalSpy finished(workspace.get(), &Workspace::ScanFinished);
     window->tbScanClick();
-    ASSERT_TRUE(window->GetScanner().IsRunning());
+    ASSERT_TRUE(workspace->IsScanning());
     EXPECT_FALSE(held.Acquire(path, std::chrono::milliseconds(0)));
     ASSERT_TRUE(finished.wait(10000));
     EXPECT_TRUE(held.Acquire(path, std::chrono::milliseconds(0)));

@@ -119,12 +119,12 @@ TEST_F(ListCommandsTest, AFileThatIsNoAddressListIsRefusedAndNothingIsAdded) {
     WriteFile(list,
               server.Url("/page") + "\r\n" + std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
     server.SetBody("/page", "page");
-    QSignalSpy finished(&window->Lists(), &ListCommands::ImportFinished);
+    QSignalSpy finished(workspace.get(), &Workspace::ImportFinished);
     StartImport(list, "rbAllText");
 
     EXPECT_EQ(prompts.Of(Kind::Error),
               QStringList{QString::fromStdString("\"" + list + "\" is not an address list.")});
-    EXPECT_FALSE(window->Lists().IsImporting());
+    EXPECT_NE(workspace->CurrentActivity(), Activity::Importing);
     EXPECT_TRUE(Tab(0).IsEmpty());
     EXPECT_TRUE(std::filesystem::is_empty(paths.DataFolder));
     EXPECT_EQ(server.Hits("/page"), 0);
@@ -137,10 +137,10 @@ TEST_F(ListCommandsTest, ImportAddsWatchesInListOrderAndExitWaitsForIt) {
                                                 "http://127.0.0.1:1/", dir.File("missing.txt")};
     WriteFile(dir.File("list.txt"), addresses[0] + "\r\n\r\n" + addresses[1] + "\r\n" +
                                         addresses[2] + "\r\n" + addresses[3] + "\r\n");
-    QSignalSpy finished(&window->Lists(), &ListCommands::ImportFinished);
+    QSignalSpy finished(workspace.get(), &Workspace::ImportFinished);
     StartImport(dir.File("list.txt"), "rbTextBetweenTags");
 
-    ASSERT_TRUE(window->Lists().IsImporting());
+    ASSERT_EQ(workspace->CurrentActivity(), Activity::Importing);
     EXPECT_TRUE(QTest::qWaitFor([this] { return Panel(0).startsWith("Importing... "); }, 5000));
     EXPECT_TRUE(window->ProgressBar()->isVisible());
     EXPECT_TRUE(window->RefuseWhileBusy()) << "what would change the sections waits";

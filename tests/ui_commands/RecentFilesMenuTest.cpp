@@ -67,24 +67,24 @@ TEST_F(RecentFilesMenuTest, ClearedHistoryKeepsItsSlotsUntilANewFileIsOpened) {
     const std::string b = OneWatchFile("b.zelmox");
     const std::string c = WriteDataFile("other/c.zelmox", {{"Default", {StoredWatch("/srv/c")}}});
     OpenAll({a, b});
-    window->Settings().RecentlyCount = 0;
-    const std::string location = window->Settings().LastSaveLocation;
+    workspace->Settings().RecentlyCount = 0;
+    const std::string location = workspace->Settings().LastSaveLocation;
 
     prompts.yesNoCancel = {Answer::No};
     Item(0)->trigger();
     EXPECT_EQ(Addresses(), std::vector<std::string>{"/srv/a.zelmox"}) << "the slot still holds it";
     EXPECT_EQ(Title(), TitleWith(a));
-    EXPECT_EQ(window->Settings().LastSaveLocation, location) << "unchanged by a recent file";
+    EXPECT_EQ(workspace->Settings().LastSaveLocation, location) << "unchanged by a recent file";
 
     OpenAll({b});
-    EXPECT_EQ(window->Settings().RecentlyCount, 0) << "b is in a slot: nothing added";
+    EXPECT_EQ(workspace->Settings().RecentlyCount, 0) << "b is in a slot: nothing added";
     EXPECT_EQ(RecentItems(), (std::vector<std::string>{a, b}));
 
     OpenAll({c});
     EXPECT_EQ(RecentList(), std::vector<std::string>{c});
     EXPECT_EQ(RecentItems(), std::vector<std::string>{c});
-    EXPECT_EQ(window->Settings().Recent[1], b);
-    EXPECT_EQ(window->Settings().LastSaveLocation, dir.File("other") + "/");
+    EXPECT_EQ(workspace->Settings().Recent[1], b);
+    EXPECT_EQ(workspace->Settings().LastSaveLocation, dir.File("other") + "/");
 }
 
 } // namespace

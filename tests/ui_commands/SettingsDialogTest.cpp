@@ -219,7 +219,7 @@ class SettingsCommandTest : public CommandWindowTest {};
 
 TEST_F(SettingsCommandTest, SaveReconnectsAndClearedHistoryStaysClearedOnCancel) {
     EXPECT_EQ(Action("Settings1")->shortcut(), QKeySequence(Qt::Key_F10));
-    window->Settings().RecentlyCount = 2;
+    workspace->Settings().RecentlyCount = 2;
     prompts.yesNo = {false, true};
     OnDialog<TfrmSettings>([](TfrmSettings& dialog) {
         Control<QPushButton>(dialog, "SpeedButton1")->click();
@@ -229,8 +229,8 @@ TEST_F(SettingsCommandTest, SaveReconnectsAndClearedHistoryStaysClearedOnCancel)
     });
     Action("Settings1")->trigger();
     EXPECT_EQ(prompts.Of(Kind::YesNo), (QStringList{"Are you sure?", "Are you sure?"}));
-    EXPECT_EQ(window->Settings().RecentlyCount, 0);
-    EXPECT_EQ(window->Settings().HTTPPort, 80);
+    EXPECT_EQ(workspace->Settings().RecentlyCount, 0);
+    EXPECT_EQ(workspace->Settings().HTTPPort, 80);
 
     OnDialog<TfrmSettings>([](TfrmSettings& dialog) {
         Control<QCheckBox>(dialog, "cbCUseProxy")->setChecked(true);
@@ -239,8 +239,8 @@ TEST_F(SettingsCommandTest, SaveReconnectsAndClearedHistoryStaysClearedOnCancel)
         Control<QPushButton>(dialog, "bSave")->click();
     });
     window->findChild<SettingsCommands*>()->Settings1Click();
-    EXPECT_EQ(window->MainClient().Connection().ProxyServer, "127.0.0.1");
-    EXPECT_EQ(window->MainClient().Connection().ProxyPort, 3129);
+    EXPECT_EQ(workspace->WebClient().Connection().ProxyServer, "127.0.0.1");
+    EXPECT_EQ(workspace->WebClient().Connection().ProxyPort, 3129);
 }
 
 } // namespace

@@ -34,7 +34,7 @@ TEST_F(WindowFeedbackTest, BusyWindowSaysWhatItWaitsForAndWhyItRefuses) {
             Watches().tbAddWatchClick();
         }
         ProcessQueuedEvents();
-        ASSERT_TRUE(window->IsBusy());
+        ASSERT_TRUE(workspace->IsBusy());
         EXPECT_TRUE(Find<QProgressBar>("pbMain")->isVisible());
         EXPECT_EQ(Panel(0), busy == Busy::Scan ? "Scanning... Default ... " + slow
                                                : "Checking " + slow + "...");

@@ -22,10 +22,10 @@ protected:
         qputenv("ZELMOX_MAKER_HOST", host.toUtf8());
         CreateAndStart();
         // The check connects directly, whatever the connection settings say.
-        window->Settings().UseProxySettings = true;
-        window->Settings().ProxyServer = "127.0.0.1";
-        window->Settings().ProxyPort = 9;
-        ApplyConnectionSettings(window->MainClient(), window->Settings());
+        workspace->Settings().UseProxySettings = true;
+        workspace->Settings().ProxyServer = "127.0.0.1";
+        workspace->Settings().ProxyPort = 9;
+        ApplyConnectionSettings(workspace->WebClient(), workspace->Settings());
     }
     void TearDown() override {
         MainWindowTest::TearDown();

@@ -79,8 +79,7 @@ TEST_F(ViewCommandsTest, DifferencesFollowsTheCompareButton) {
         // The placeholder row of an empty section.
         {1, 1, false, false},
     };
-    window->Model().AddSection("empty");
-    window->Tabs()->AppendLastSection();
+    ASSERT_TRUE(workspace->AddSection("empty").Ok);
     for (const auto& c : cases) {
         Select(c.tab, c.row);
         window->sg1Click();

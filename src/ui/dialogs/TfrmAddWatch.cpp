@@ -1,12 +1,14 @@
 #include "ui/dialogs/TfrmAddWatch.h"
 
+#include "ui/common/Buttons.h"
+
 #include "core/Address.h"
 #include "core/ImportedWatch.h"
 #include "core/Snapshot.h"
 #include "settings/Settings.h"
-#include "ui/dialogs/DisplayText.h"
-#include "ui/dialogs/FixedSizeWindow.h"
-#include "ui/dialogs/Ports.h"
+#include "ui/common/DisplayText.h"
+#include "ui/common/FixedSizeWindow.h"
+#include "ui/common/Ports.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -51,14 +53,6 @@ bool IsEnterKey(const QEvent* event) {
     return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
-QPushButton* MakeButton(const QString& name, const QString& caption) {
-    auto* button = new QPushButton(caption);
-    button->setObjectName(name);
-    // Enter presses OK, the default button, wherever the focus is.
-    button->setAutoDefault(false);
-    button->setDefault(false);
-    return button;
-}
 
 } // namespace
 
@@ -113,8 +107,8 @@ void TfrmAddWatch::BuildControls() {
     eKeyword_ = new QLineEdit;
     eKeyword_->setObjectName(QStringLiteral("eKeyword"));
     eKeyword_->installEventFilter(this);
-    QPushButton* add = MakeButton(QStringLiteral("sbAddKeyword"), QStringLiteral("add"));
-    QPushButton* remove = MakeButton(QStringLiteral("sbDelKeyword"), QStringLiteral("remove"));
+    QPushButton* add = MakePushButton(QStringLiteral("sbAddKeyword"), QStringLiteral("add"));
+    QPushButton* remove = MakePushButton(QStringLiteral("sbDelKeyword"), QStringLiteral("remove"));
     lbKeywords_ = new QListWidget;
     lbKeywords_->setObjectName(QStringLiteral("lbKeywords"));
     lbKeywords_->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -134,16 +128,16 @@ void TfrmAddWatch::BuildControls() {
     checking_ = new QLabel(QStringLiteral("Checking the address..."));
     checking_->setObjectName(QStringLiteral("lChecking"));
     checking_->hide();
-    BitBtn1_ = MakeButton(QStringLiteral("BitBtn1"), QStringLiteral("&Help"));
+    BitBtn1_ = MakePushButton(QStringLiteral("BitBtn1"), QStringLiteral("&Help"));
     BitBtn1_->setEnabled(false);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(BitBtn1_);
     buttons->addWidget(checking_);
     buttons->addStretch();
-    bOK_ = MakeButton(QStringLiteral("bOK"), QStringLiteral("&OK"));
+    bOK_ = MakePushButton(QStringLiteral("bOK"), QStringLiteral("&OK"));
     bOK_->setEnabled(false);
     bOK_->setDefault(true);
-    bCancel_ = MakeButton(QStringLiteral("bCancel"), QStringLiteral("&Cancel"));
+    bCancel_ = MakePushButton(QStringLiteral("bCancel"), QStringLiteral("&Cancel"));
     buttons->addWidget(bOK_);
     buttons->addWidget(bCancel_);
     layout->addLayout(buttons);

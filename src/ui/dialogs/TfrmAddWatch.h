@@ -3,7 +3,7 @@
 #include "core/Clock.h"
 #include "core/Watch.h"
 #include "scan/HttpClient.h"
-#include "ui/dialogs/Ports.h"
+#include "ui/common/Ports.h"
 
 #include <QDialog>
 

@@ -1,7 +1,7 @@
 #include "ui/dialogs/TfrmCustomInterval.h"
 
-#include "ui/dialogs/FixedSizeWindow.h"
-#include "ui/dialogs/Ports.h"
+#include "ui/common/FixedSizeWindow.h"
+#include "ui/common/Ports.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

@@ -1,8 +1,8 @@
 #include "ui/dialogs/TfrmExport.h"
 
-#include "ui/dialogs/DisplayText.h"
-#include "ui/dialogs/ImageButton.h"
-#include "ui/dialogs/Ports.h"
+#include "ui/common/DisplayText.h"
+#include "ui/common/Buttons.h"
+#include "ui/common/Ports.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

@@ -1,9 +1,9 @@
 #include "ui/dialogs/TfrmImport.h"
 
 #include "core/AddressList.h"
-#include "ui/dialogs/DisplayText.h"
-#include "ui/dialogs/ImageButton.h"
-#include "ui/dialogs/Ports.h"
+#include "ui/common/DisplayText.h"
+#include "ui/common/Buttons.h"
+#include "ui/common/Ports.h"
 
 #include <QButtonGroup>
 #include <QDialogButtonBox>

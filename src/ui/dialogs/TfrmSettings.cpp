@@ -1,9 +1,9 @@
 #include "ui/dialogs/TfrmSettings.h"
 
 #include "settings/Settings.h"
-#include "ui/dialogs/DisplayText.h"
-#include "ui/dialogs/ImageButton.h"
-#include "ui/dialogs/Ports.h"
+#include "ui/common/DisplayText.h"
+#include "ui/common/Buttons.h"
+#include "ui/common/Ports.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -2,12 +2,15 @@
 
 #include "scan/QtIntervalTimer.h"
 #include "ui/dialogs/TfrmCustomInterval.h"
-#include "ui/main/TfrmMain.h"
-#include "ui/main/ToolButtons.h"
+#include "ui/main/MainView.h"
+#include "ui/main/ScanSounds.h"
+#include "ui/main/ScanStart.h"
 #include "ui/main/TrayCommands.h"
+#include "workspace/Workspace.h"
 
 #include <QActionGroup>
 #include <QMenu>
+#include <QToolButton>
 
 namespace zelmox {
 
@@ -23,23 +26,22 @@ IntervalTimer& TimerOrOwn(IntervalTimer* timer, std::unique_ptr<IntervalTimer>& 
 
 } // namespace
 
-AutoScanCommands::AutoScanCommands(TfrmMain& window, TrayCommands& tray, IntervalTimer* timer)
-    : QObject(&window), window_(window), tray_(tray),
+AutoScanCommands::AutoScanCommands(Workspace& workspace, UserPrompts& prompts, MainView& view,
+                                   TrayCommands& tray, ScanSounds& sounds, IntervalTimer* timer,
+                                   QToolButton* tbAutoScan)
+    : QObject(tbAutoScan), workspace_(workspace), prompts_(prompts), view_(view), tray_(tray),
+      sounds_(sounds),
       schedule_(
-          TimerOrOwn(timer, ownTimer_), [this] { return timedScan_ || window_.IsBusy(); },
+          TimerOrOwn(timer, ownTimer_), [this] { return timedScan_ || workspace_.IsBusy(); },
           [this] { timerAutoScanTimer(); }) {
-    BuildIntervalMenu();
-    const ToolButtons& buttons = window.Buttons();
-    buttons.tbAutoScan->setMenu(puAutoScan_);
-    buttons.tbAutoScan->setPopupMode(QToolButton::MenuButtonPopup);
-    connect(buttons.tbAutoScan, &QToolButton::clicked, this, &AutoScanCommands::tbAutoScanClick);
-    connect(buttons.miTTStart, &QAction::triggered, this, &AutoScanCommands::tbAutoScanClick);
-    connect(buttons.miTTStop, &QAction::triggered, this, &AutoScanCommands::tbAutoScanClick);
-    connect(&window.GetScanner(), &Scanner::ScanFinished, this, &AutoScanCommands::OnScanFinished);
+    BuildIntervalMenu(tbAutoScan);
+    tbAutoScan->setMenu(puAutoScan_);
+    tbAutoScan->setPopupMode(QToolButton::MenuButtonPopup);
+    connect(tbAutoScan, &QToolButton::clicked, this, &AutoScanCommands::tbAutoScanClick);
 }
 
-void AutoScanCommands::BuildIntervalMenu() {
-    puAutoScan_ = new QMenu(&window_);
+void AutoScanCommands::BuildIntervalMenu(QWidget* parent) {
+    puAutoScan_ = new QMenu(parent);
     puAutoScan_->setObjectName(QStringLiteral("puAutoScan"));
     puAutoScan_->addAction(QStringLiteral("autoscan interval"))->setEnabled(false);
     puAutoScan_->addSeparator();
@@ -69,19 +71,15 @@ void AutoScanCommands::SettingsLoaded(std::int32_t interval) {
 
 void AutoScanCommands::tbAutoScanClick() {
     const bool on = schedule_.Toggle();
-    if (on) {
-        window_.DisableToolButtons(ToolButtons::ModeAutoScan);
-    } else {
-        window_.EnableToolButtons(ToolButtons::ModeAutoScan);
-    }
     tray_.ShowAutoScan(on);
+    emit Switched(on);
 }
 
 void AutoScanCommands::SetAutoScanIntervalClick(int choice) {
     std::int64_t interval = IntervalChoices[static_cast<std::size_t>(choice)].Milliseconds;
     if (choice == CustomChoice) {
         const std::optional<std::int32_t> asked =
-            ExecuteCustomInterval(window_.Prompts(), &window_);
+            ExecuteCustomInterval(prompts_, view_.DialogParent());
         if (!asked) {
             // The menu checked "custom" when it was chosen; Cancel changes nothing.
             Check(checked_);
@@ -96,24 +94,19 @@ void AutoScanCommands::SetAutoScanIntervalClick(int choice) {
 void AutoScanCommands::timerAutoScanTimer() {
     timedScan_ = true;
     tray_.Icon().SetRadar(true);
-    window_.tbScanClick();
     // A scan refused (the data file locked by another program) ends at once, without sounds.
-    if (!window_.GetScanner().IsRunning()) {
+    if (!StartScan(workspace_, view_, true)) {
         tray_.Icon().SetRadar(false);
         timedScan_ = false;
     }
 }
 
-void AutoScanCommands::OnScanFinished() {
-    if (timedScan_) {
-        EndTimedScan();
+// The tray then shows automatic scanning, over a change image the scan may have set.
+void AutoScanCommands::ScanEnded() {
+    if (!timedScan_) {
+        return;
     }
-}
-
-// The scan played the finished sound once; a timed scan plays it again. The tray then shows
-// automatic scanning, over a change image the scan may have set.
-void AutoScanCommands::EndTimedScan() {
-    window_.PlaySpecialSound(1);
+    sounds_.PlayFinishedSound();
     tray_.Icon().SetRadar(false);
     tray_.ShowIdleImage();
     timedScan_ = false;

@@ -8,11 +8,15 @@
 
 class QAction;
 class QMenu;
+class QToolButton;
 
 namespace zelmox {
 
-class TfrmMain;
+class MainView;
+class ScanSounds;
 class TrayCommands;
+class UserPrompts;
+class Workspace;
 
 // Automatic scanning: the "Auto Scan" button and the tray's "start" and "stop", the interval menu
 // on the button's arrow (puAutoScan), and the timed scan with its radar and finished sounds.
@@ -20,8 +24,10 @@ class AutoScanCommands : public QObject {
     Q_OBJECT
 
 public:
-    // timer is the port, or null for a QTimer.
-    AutoScanCommands(TfrmMain& window, TrayCommands& tray, IntervalTimer* timer);
+    // timer is the port, or null for a QTimer. The interval menu goes on the button.
+    AutoScanCommands(Workspace& workspace, UserPrompts& prompts, MainView& view,
+                     TrayCommands& tray, ScanSounds& sounds, IntervalTimer* timer,
+                     QToolButton* tbAutoScan);
 
     QMenu* IntervalMenu() const { return puAutoScan_; }
     bool IsOn() const { return schedule_.IsOn(); }
@@ -33,15 +39,21 @@ public:
     // choice: an index of IntervalChoices.
     void SetAutoScanIntervalClick(int choice);
     void timerAutoScanTimer();
+    // A scan ended, after its finished sound: a timed one plays the sound again.
+    void ScanEnded();
+
+signals:
+    void Switched(bool on);
 
 private:
-    void BuildIntervalMenu();
+    void BuildIntervalMenu(QWidget* parent);
     void Check(int choice);
-    void OnScanFinished();
-    void EndTimedScan();
 
-    TfrmMain& window_;
+    Workspace& workspace_;
+    UserPrompts& prompts_;
+    MainView& view_;
     TrayCommands& tray_;
+    ScanSounds& sounds_;
     std::unique_ptr<IntervalTimer> ownTimer_;
     AutoScanSchedule schedule_;
     QMenu* puAutoScan_ = nullptr;

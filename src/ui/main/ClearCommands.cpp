@@ -1,58 +1,43 @@
 #include "ui/main/ClearCommands.h"
 
-#include "ui/main/SectionTabs.h"
-#include "ui/main/TfrmMain.h"
+#include "ui/main/MainView.h"
 #include "ui/main/TrayCommands.h"
+#include "workspace/Workspace.h"
 
 namespace zelmox {
 
-ClearCommands::ClearCommands(TfrmMain& window) : QObject(&window), window_(window) {}
+ClearCommands::ClearCommands(Workspace& workspace, UserPrompts& prompts, MainView& view,
+                             TrayCommands& tray, QObject* parent)
+    : QObject(parent), workspace_(workspace), prompts_(prompts), view_(view), tray_(tray) {}
 
+// The row is cleared even when it holds no watch (an empty section's placeholder).
 void ClearCommands::sbClearClick() {
-    Section& section = window_.Model().ActiveSection();
-    const int row = window_.Tabs()->SelectedRow();
-    if (!section.IsValidRow(row)) {
-        window_.ShowNotice(QStringLiteral("Select the watch to clear first."));
+    const int tab = view_.ShownTab();
+    const int row = view_.SelectedRow();
+    if (!workspace_.Model().Tab(tab).IsValidRow(row)) {
+        view_.ShowNotice(QStringLiteral("Select the watch to clear first."));
         return;
     }
-    WatchRow& watchRow = section.Row(row);
-    watchRow.Object.Highlighted = false;
-    watchRow.Object.Changed = 0;
-    watchRow.Cells[ColSortKey] = "*";
-    window_.Tabs()->RowChanged(window_.Model().ActiveTab(), row);
+    workspace_.ClearWatch(tab, row);
     Cleared();
 }
 
-void ClearCommands::ClearSection(int tab) {
-    Section& section = window_.Model().Tab(tab);
-    section.ChangeMark = false;
-    window_.Tabs()->SetChangeImage(tab, false);
-    for (int row = 1; row < section.RowCount(); ++row) {
-        section.Row(row).Object.Highlighted = false;
-        section.Row(row).Object.Changed = 0;
-    }
-    window_.Tabs()->AllRowsChanged(tab);
-}
-
 void ClearCommands::miClearAllClick() {
-    if (!window_.Prompts().AskYesNo(QStringLiteral("Are you sure???"))) {
+    if (!prompts_.AskYesNo(QStringLiteral("Are you sure???"))) {
         return;
     }
-    for (int tab = 0; tab < window_.Model().TabCount(); ++tab) {
-        ClearSection(tab);
-    }
+    workspace_.ClearAll();
     Cleared();
 }
 
 void ClearCommands::miClearThisTabClick() {
-    ClearSection(window_.Tabs()->currentIndex());
+    workspace_.ClearSection(view_.ShownTab());
     Cleared();
 }
 
 void ClearCommands::Cleared() {
-    window_.Tray().ShowIdleImage();
-    window_.Buttons().sbClear->setEnabled(false);
-    window_.RefreshStatusBar();
+    tray_.ShowIdleImage();
+    view_.OfferClear(false);
 }
 
 } // namespace zelmox

@@ -4,25 +4,31 @@
 
 namespace zelmox {
 
-class TfrmMain;
+class MainView;
+class TrayCommands;
+class UserPrompts;
+class Workspace;
 
 // Clearing the change marks of the selected watch, of the shown section or of every section.
 class ClearCommands : public QObject {
     Q_OBJECT
 
 public:
-    explicit ClearCommands(TfrmMain& window);
+    ClearCommands(Workspace& workspace, UserPrompts& prompts, MainView& view, TrayCommands& tray,
+                  QObject* parent);
 
     void sbClearClick();
     void miClearAllClick();
     void miClearThisTabClick();
 
 private:
-    void ClearSection(int tab);
-    // The tray image, the "clear" button and the counts after any clear.
+    // The tray image and the "clear" button after any clear.
     void Cleared();
 
-    TfrmMain& window_;
+    Workspace& workspace_;
+    UserPrompts& prompts_;
+    MainView& view_;
+    TrayCommands& tray_;
 };
 
 } // namespace zelmox

@@ -1,12 +1,14 @@
 #include "ui/main/FileCommands.h"
 
-#include "core/DataFile.h"
+#include "core/FolderPath.h"
 #include "settings/RecentFiles.h"
-#include "ui/dialogs/DisplayText.h"
-#include "ui/main/SectionTabs.h"
-#include "ui/main/StatusPanels.h"
-#include "ui/main/TfrmMain.h"
+#include "ui/common/DisplayText.h"
+#include "ui/common/Ports.h"
+#include "ui/main/MainView.h"
+#include "ui/main/ProgramVersion.h"
+#include "ui/main/ScanStart.h"
 #include "ui/main/TrayCommands.h"
+#include "workspace/Workspace.h"
 
 #include <QFileInfo>
 #include <QMenu>
@@ -15,8 +17,6 @@ namespace zelmox {
 
 namespace {
 
-const QString MaximumSectionsMessage =
-    QStringLiteral("Sorry, a maximum of 20 sections is allowed!");
 const QString SaveCurrentFile = QStringLiteral("Do you want to save the current file?");
 const QString SaveChanges = QStringLiteral("Do you want to save your changes?");
 const QString ChangedOnDisk =
@@ -24,9 +24,15 @@ const QString ChangedOnDisk =
                    "\n\nOverwrite it with this list? (No keeps that file: use Save As to keep "
                    "this list beside it.)");
 
+std::string FolderOf(const QString& path) {
+    return AsFolder(StoreText(QFileInfo(path).absolutePath()));
+}
+
 } // namespace
 
-FileCommands::FileCommands(TfrmMain& window, QMenu* fileMenu) : QObject(&window), window_(window) {
+FileCommands::FileCommands(Workspace& workspace, UserPrompts& prompts, MainView& view,
+                           TrayCommands& tray, QMenu* fileMenu)
+    : QObject(fileMenu), workspace_(workspace), prompts_(prompts), view_(view), tray_(tray) {
     QAction* exit = fileMenu->actions().value(0);
     auto add = [&](const QString& name, const QString& caption, auto slot) {
         auto* action = new QAction(caption, fileMenu);
@@ -53,32 +59,33 @@ FileCommands::FileCommands(TfrmMain& window, QMenu* fileMenu) : QObject(&window)
     fileMenu->insertSeparator(exit);
 }
 
-QString FileCommands::FolderOf(const QString& path) {
-    QString folder = QFileInfo(path).absolutePath();
-    return folder.endsWith('/') ? folder : folder + '/';
-}
-
 void FileCommands::SetTitleWithFile() {
-    window_.setWindowTitle(TfrmMain::PlainTitle() + QStringLiteral("   [") +
-                           ShowText(window_.Model().CurrentFileName) + QStringLiteral("]"));
+    view_.SetTitle(PlainTitle() + QStringLiteral("   [") +
+                   ShowText(workspace_.Model().CurrentFileName) + QStringLiteral("]"));
 }
 
 QString FileCommands::ChooseDataFile(const QString& title) {
-    return window_.Prompts().ChooseOpenFile(title, ShowText(window_.Settings().LastSaveLocation),
-                                            QString::fromLatin1(DataFileFilter));
+    return prompts_.ChooseOpenFile(title, ShowText(workspace_.Settings().LastSaveLocation),
+                                   QString::fromLatin1(DataFileFilter));
 }
 
 // A load stopped by a malformed number leaves no file open, and the title says so.
 void FileCommands::ShowTitleAfterLoad() {
-    if (window_.Model().CurrentFileName.empty()) {
-        window_.setWindowTitle(TfrmMain::PlainTitle());
+    if (workspace_.Model().CurrentFileName.empty()) {
+        view_.SetTitle(PlainTitle());
     } else {
         SetTitleWithFile();
     }
 }
 
+void FileCommands::SayRefusedSections(int count) {
+    for (int i = 0; i < count; ++i) {
+        prompts_.Information(QString::fromLatin1(SectionModel::MaxSectionsMessage));
+    }
+}
+
 bool FileCommands::AskToSave(const QString& question) {
-    switch (window_.Prompts().AskYesNoCancel(question)) {
+    switch (prompts_.AskYesNoCancel(question)) {
     case UserPrompts::Answer::Yes:
         // A save that did not happen counts as Cancel: the list is not thrown away.
         return Save1Click() == SaveOutcome::Saved;
@@ -90,157 +97,128 @@ bool FileCommands::AskToSave(const QString& question) {
 }
 
 bool FileCommands::LoadDataFile(const QString& path) {
-    window_.DisableToolButtons(ToolButtons::ModeBusy);
-    const DataFileResult result = LoadData(window_.Model(), StoreText(path));
-    if (!result.Opened) {
-        window_.EnableToolButtons(ToolButtons::ModeBusy);
-        window_.sg1Click();
-        window_.Prompts().Error(ShowText(result.Error));
+    const DataFileResult result = workspace_.Open(StoreText(path));
+    if (result.RefusedWhileBusy) {
+        view_.RefuseWhileBusy();
         return false;
     }
-    window_.Tabs()->Rebuild();
-    window_.Tray().ShowFirstImage();
-    for (int i = 0; i < result.SectionsRefused; ++i) {
-        window_.Prompts().Information(MaximumSectionsMessage);
+    if (!result.Opened) {
+        prompts_.Error(ShowText(result.Error));
+        return false;
     }
-    window_.EnableToolButtons(ToolButtons::ModeBusy);
-    // The rebuilt grids hold no selection, and the bottom buttons follow that.
-    window_.sg1Click();
-    if (!result.RecentPath.empty() && AddRecentFile(window_.Settings(), result.RecentPath)) {
+    tray_.ShowFirstImage();
+    SayRefusedSections(result.SectionsRefused);
+    if (!result.RecentPath.empty() &&
+        AddRecentFile(workspace_.Settings(), result.RecentPath)) {
         BuildRecentDocsMenu();
     }
-    miSetAsDefault_->setEnabled(!window_.Model().CurrentFileName.empty());
-    guard_.Remember(window_.Model().CurrentFileName);
-    window_.RefreshStatusBar();
     if (!result.Ok) {
-        window_.Prompts().Error(ShowText(result.Error));
+        prompts_.Error(ShowText(result.Error));
     }
     // What was read before a malformed number is in the window: it counts as loaded.
     return true;
 }
 
 void FileCommands::Load1Click() {
-    if (window_.RefuseWhileBusy()) {
+    if (view_.RefuseWhileBusy()) {
         return;
     }
-    if (window_.Model().AnythingToSave() && !AskToSave(SaveCurrentFile)) {
+    if (workspace_.Model().AnythingToSave() && !AskToSave(SaveCurrentFile)) {
         return;
     }
     const QString path = ChooseDataFile(QStringLiteral("Load File"));
-    // A timed scan may have started while the questions were open.
-    if (path.isEmpty() || window_.RefuseWhileBusy()) {
+    if (path.isEmpty()) {
         return;
     }
     const bool opened = LoadDataFile(path);
     ShowTitleAfterLoad();
-    if (opened && window_.Settings().AutoScanAfterLoad) {
-        window_.tbScanClick();
+    if (opened && workspace_.Settings().AutoScanAfterLoad) {
+        StartScan(workspace_, view_, true);
     }
-    window_.Settings().LastSaveLocation = StoreText(FolderOf(path));
+    workspace_.Settings().LastSaveLocation = FolderOf(path);
 }
 
 void FileCommands::Merge1Click() {
-    if (window_.RefuseWhileBusy()) {
+    if (view_.RefuseWhileBusy()) {
         return;
     }
     const QString path = ChooseDataFile(QStringLiteral("Merge File"));
-    if (path.isEmpty() || window_.RefuseWhileBusy()) {
+    if (path.isEmpty()) {
         return;
     }
-    const DataFileResult result = MergeData(window_.Model(), StoreText(path));
-    window_.Tabs()->Rebuild();
-    for (int i = 0; i < result.SectionsRefused; ++i) {
-        window_.Prompts().Information(MaximumSectionsMessage);
+    const DataFileResult result = workspace_.Merge(StoreText(path));
+    if (result.RefusedWhileBusy) {
+        view_.RefuseWhileBusy();
+        return;
     }
+    SayRefusedSections(result.SectionsRefused);
     if (!result.Ok) {
-        window_.Prompts().Error(ShowText(result.Error));
+        prompts_.Error(ShowText(result.Error));
     }
-    miSetAsDefault_->setEnabled(!window_.Model().CurrentFileName.empty());
-    window_.pcMainChange();
-    if (result.Opened && window_.Settings().AutoScanAfterLoad) {
-        window_.tbScanClick();
+    if (result.Opened && workspace_.Settings().AutoScanAfterLoad) {
+        StartScan(workspace_, view_, true);
     }
 }
 
 void FileCommands::NewClick() {
-    if (window_.Model().WatchCount() == 0 || window_.RefuseWhileBusy()) {
+    if (workspace_.Model().WatchCount() == 0 || view_.RefuseWhileBusy()) {
         return;
     }
-    if (!AskToSave(SaveChanges) || window_.RefuseWhileBusy()) {
+    if (!AskToSave(SaveChanges)) {
         return;
     }
-    window_.Model().ClearApplication();
-    window_.Tabs()->Rebuild();
-    window_.Tray().ShowFirstImage();
-    window_.pcMainChange();
-    window_.setWindowTitle(TfrmMain::PlainTitle());
+    if (workspace_.Close().RefusedWhileBusy) {
+        view_.RefuseWhileBusy();
+        return;
+    }
+    tray_.ShowFirstImage();
+    view_.SetTitle(PlainTitle());
 }
 
 FileCommands::SaveOutcome FileCommands::SaveTo(const QString& path) {
     const std::string file = StoreText(path);
-    if (guard_.ChangedSinceRemembered(file) &&
-        !window_.Prompts().AskYesNo(ChangedOnDisk.arg(ShortenedName(path)))) {
+    if (workspace_.ChangedOnDisk(file) &&
+        !prompts_.AskYesNo(ChangedOnDisk.arg(ShortenedName(path)))) {
         return SaveOutcome::Cancelled;
     }
-    DataFileLock saveLock;
-    if (!guard_.LockForSave(file, saveLock)) {
-        window_.Prompts().Error(ShowText(guard_.Error()));
+    const Result saved = workspace_.Save(file);
+    if (!saved.Ok) {
+        prompts_.Error(ShowText(saved.Error));
         return SaveOutcome::Failed;
     }
-    window_.DisableToolButtons(ToolButtons::ModeBusy);
-    const DataFileResult result = SaveData(window_.Model(), file);
-    window_.EnableToolButtons(ToolButtons::ModeBusy);
-    if (!result.Ok) {
-        window_.Prompts().Error(ShowText(result.Error));
-        return SaveOutcome::Failed;
-    }
-    guard_.Remember(file);
-    miSetAsDefault_->setEnabled(true);
     return SaveOutcome::Saved;
 }
 
-bool FileCommands::LockForScan() {
-    if (guard_.LockForScan(window_.Model().CurrentFileName)) {
-        return true;
-    }
-    window_.ShowNotice(ShowText(guard_.Error()));
-    return false;
-}
-
-void FileCommands::UnlockAfterScan() {
-    guard_.UnlockAfterScan();
-}
-
 FileCommands::SaveOutcome FileCommands::Save1Click() {
-    const std::string current = window_.Model().CurrentFileName;
+    const std::string current = workspace_.Model().CurrentFileName;
     const SaveOutcome outcome = current.empty() ? SaveAs1Click() : SaveTo(ShowText(current));
     SetTitleWithFile();
     return outcome;
 }
 
 FileCommands::SaveOutcome FileCommands::SaveAs1Click() {
-    const QString path = window_.Prompts().ChooseSaveFile(
-        QStringLiteral("Save File"), ShowText(window_.Settings().LastSaveLocation),
+    const QString path = prompts_.ChooseSaveFile(
+        QStringLiteral("Save File"), ShowText(workspace_.Settings().LastSaveLocation),
         QString::fromLatin1(DataFileFilter), QStringLiteral("zelmox"));
     if (path.isEmpty()) {
         return SaveOutcome::Cancelled;
     }
     const SaveOutcome outcome = SaveTo(path);
     if (outcome == SaveOutcome::Saved) {
-        window_.Settings().LastSaveLocation = StoreText(FolderOf(path));
+        workspace_.Settings().LastSaveLocation = FolderOf(path);
     }
     return outcome;
 }
 
 void FileCommands::miSetAsDefaultClick() {
-    if (!window_.Model().CurrentFileName.empty()) {
-        window_.WindowValues().DefaultFilename = window_.Model().CurrentFileName;
+    if (!workspace_.Model().CurrentFileName.empty()) {
+        workspace_.WindowValues().DefaultFilename = workspace_.Model().CurrentFileName;
     }
 }
 
 void FileCommands::BuildRecentDocsMenu() {
     miRecentFiles_->clear();
-    const TSettings& settings = window_.Settings();
+    const TSettings& settings = workspace_.Settings();
     for (int number = 1; number <= settings.RecentlyCount; ++number) {
         const QString path = ShowText(settings.Recent[static_cast<std::size_t>(number - 1)]);
         QAction* item = miRecentFiles_->addAction(path);
@@ -251,20 +229,19 @@ void FileCommands::BuildRecentDocsMenu() {
 }
 
 void FileCommands::MenuOpenRecent(int number) {
-    if (window_.RefuseWhileBusy()) {
+    if (view_.RefuseWhileBusy()) {
         return;
     }
-    if ((window_.Model().AnythingToSave() && !AskToSave(SaveCurrentFile)) ||
-        window_.RefuseWhileBusy()) {
+    if (workspace_.Model().AnythingToSave() && !AskToSave(SaveCurrentFile)) {
         return;
     }
     if (number < 1 || number > TSettings::kRecentSlots) {
         return;
     }
-    const QString path = ShowText(window_.Settings().Recent[static_cast<std::size_t>(number - 1)]);
+    const QString path =
+        ShowText(workspace_.Settings().Recent[static_cast<std::size_t>(number - 1)]);
     if (!QFileInfo::exists(path)) {
-        window_.Prompts().Warning(QStringLiteral("Cannot find Zelmox file: ") +
-                                  ShortenedName(path));
+        prompts_.Warning(QStringLiteral("Cannot find Zelmox file: ") + ShortenedName(path));
         return;
     }
     LoadDataFile(path);
@@ -272,7 +249,7 @@ void FileCommands::MenuOpenRecent(int number) {
 }
 
 void FileCommands::SettingsLoaded() {
-    if (window_.Settings().RecentlyCount != 0) {
+    if (workspace_.Settings().RecentlyCount != 0) {
         BuildRecentDocsMenu();
     } else {
         miRecentFiles_->setEnabled(false);
@@ -280,12 +257,12 @@ void FileCommands::SettingsLoaded() {
 }
 
 bool FileCommands::FormCloseQuery() {
-    if (!window_.Settings().AutoSave) {
+    if (!workspace_.Settings().AutoSave) {
         return AskToSave(SaveChanges);
     }
     // Saving without a question: a cancelled Save As still lets the window close, but a write that
     // failed keeps it open, with the list, after the error was shown.
-    return window_.Model().WatchCount() == 0 || Save1Click() != SaveOutcome::Failed;
+    return workspace_.Model().WatchCount() == 0 || Save1Click() != SaveOutcome::Failed;
 }
 
 } // namespace zelmox

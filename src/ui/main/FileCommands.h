@@ -1,7 +1,5 @@
 #pragma once
 
-#include "core/DataFileGuard.h"
-
 #include <QObject>
 #include <QString>
 
@@ -10,7 +8,10 @@ class QMenu;
 
 namespace zelmox {
 
-class TfrmMain;
+class MainView;
+class TrayCommands;
+class UserPrompts;
+class Workspace;
 
 // The File menu's data-file commands, the recent-file list, the window title and the question
 // asked before a list would be lost.
@@ -21,7 +22,8 @@ public:
     static constexpr const char* DataFileFilter = "Zelmox Data Files (*.zelmox)";
 
     // Adds the commands to the File menu.
-    FileCommands(TfrmMain& window, QMenu* fileMenu);
+    FileCommands(Workspace& workspace, UserPrompts& prompts, MainView& view, TrayCommands& tray,
+                 QMenu* fileMenu);
 
     void Load1Click();
     void Merge1Click();
@@ -39,13 +41,8 @@ public:
     // Loads a data file into the window and reports what went wrong; false when it could not be
     // opened (and nothing changed). The title is left to the caller.
     bool LoadDataFile(const QString& path);
-    // Right after the settings were read: the recent files, the open and save folder.
+    // Right after the settings were read: the recent files.
     void SettingsLoaded();
-
-    // The open data file's lock for the length of a scan, so that no other Zelmox program scans
-    // or saves it meanwhile; false (said in the status bar) when another program holds it.
-    bool LockForScan();
-    void UnlockAfterScan();
 
     void SetTitleWithFile();
     QAction* SetAsDefaultItem() const { return miSetAsDefault_; }
@@ -57,10 +54,13 @@ private:
     SaveOutcome SaveTo(const QString& path);
     QString ChooseDataFile(const QString& title);
     void ShowTitleAfterLoad();
-    static QString FolderOf(const QString& path);
+    // The sections a file held past the 20 that a list can have, each said once.
+    void SayRefusedSections(int count);
 
-    TfrmMain& window_;
-    DataFileGuard guard_;
+    Workspace& workspace_;
+    UserPrompts& prompts_;
+    MainView& view_;
+    TrayCommands& tray_;
     QAction* miSetAsDefault_ = nullptr;
     QMenu* miRecentFiles_ = nullptr;
 };

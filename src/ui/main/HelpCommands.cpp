@@ -1,6 +1,7 @@
 #include "ui/main/HelpCommands.h"
 
-#include "ui/main/TfrmMain.h"
+#include "ui/common/Ports.h"
+#include "ui/main/ProgramVersion.h"
 #include "ui/viewers/MakerSite.h"
 #include "ui/viewers/TfrmAbout.h"
 #include "ui/viewers/TfrmCheckVersion.h"
@@ -12,14 +13,14 @@ namespace zelmox {
 namespace {
 
 QString VersionText() {
-    return QStringLiteral("%1 / %2").arg(TfrmMain::ProgramDate, TfrmMain::ProgramVersion);
+    return QStringLiteral("%1 / %2").arg(QLatin1String(ProgramDate), QLatin1String(ProgramVersion));
 }
 
 } // namespace
 
-HelpCommands::HelpCommands(TfrmMain& window, QMenu* helpMenu)
-    : QObject(&window), window_(window),
-      frmAbout_(new TfrmAbout(VersionText(), window.Shell(), &window)) {
+HelpCommands::HelpCommands(ShellOpener& shell, QWidget* window, QMenu* helpMenu)
+    : QObject(window), shell_(shell), window_(window),
+      frmAbout_(new TfrmAbout(VersionText(), shell, window)) {
     frmAbout_->setWindowModality(Qt::ApplicationModal);
 
     QAction* website = helpMenu->addAction(QStringLiteral("Zelmox Website"), this,
@@ -36,12 +37,12 @@ HelpCommands::HelpCommands(TfrmMain& window, QMenu* helpMenu)
 }
 
 void HelpCommands::ZelmoxWebsite1Click() {
-    window_.Shell().RunProgram(MakerPage(QStringLiteral("/zelmox/")));
+    shell_.RunProgram(MakerPage(QStringLiteral("/zelmox/")));
 }
 
 void HelpCommands::Checkforupdates1Click() {
-    auto* check = new TfrmCheckVersion(MakerHost(), QString::fromLatin1(TfrmMain::ProgramDate),
-                                       QString::fromLatin1(TfrmMain::ProgramVersion), &window_);
+    auto* check = new TfrmCheckVersion(MakerHost(), QString::fromLatin1(ProgramDate),
+                                       QString::fromLatin1(ProgramVersion), window_);
     check->setAttribute(Qt::WA_DeleteOnClose);
     check->setWindowModality(Qt::ApplicationModal);
     check->show();

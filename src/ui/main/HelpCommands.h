@@ -3,11 +3,12 @@
 #include <QObject>
 
 class QMenu;
+class QWidget;
 
 namespace zelmox {
 
+class ShellOpener;
 class TfrmAbout;
-class TfrmMain;
 
 // The Help menu's commands that reach the maker: the web page, the update check and the About
 // box, which is made once with the window and shown again at every use.
@@ -15,8 +16,8 @@ class HelpCommands : public QObject {
     Q_OBJECT
 
 public:
-    // Adds the commands to the Help menu.
-    HelpCommands(TfrmMain& window, QMenu* helpMenu);
+    // Adds the commands to the Help menu; window owns the boxes.
+    HelpCommands(ShellOpener& shell, QWidget* window, QMenu* helpMenu);
 
     void ZelmoxWebsite1Click();
     void Checkforupdates1Click();
@@ -25,7 +26,8 @@ public:
     TfrmAbout* About() const { return frmAbout_; }
 
 private:
-    TfrmMain& window_;
+    ShellOpener& shell_;
+    QWidget* window_;
     TfrmAbout* frmAbout_;
 };
 

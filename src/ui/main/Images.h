@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/dialogs/Ports.h"
+#include "ui/common/Ports.h"
 
 #include <QIcon>
 #include <QPixmap>

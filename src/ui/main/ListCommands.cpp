@@ -1,16 +1,13 @@
 #include "ui/main/ListCommands.h"
 
-#include "core/AddressList.h"
-#include "scan/Importer.h"
-#include "ui/dialogs/DisplayText.h"
+#include "ui/common/Ports.h"
 #include "ui/dialogs/TfrmExport.h"
 #include "ui/dialogs/TfrmImport.h"
-#include "ui/main/SectionTabs.h"
-#include "ui/main/StatusPanels.h"
-#include "ui/main/TfrmMain.h"
+#include "ui/main/CommandFeedback.h"
+#include "ui/main/MainView.h"
+#include "workspace/Workspace.h"
 
 #include <QMenu>
-#include <QProgressBar>
 #include <filesystem>
 
 namespace zelmox {
@@ -22,8 +19,9 @@ const QString AppendQuestion = QStringLiteral(
 
 } // namespace
 
-ListCommands::ListCommands(TfrmMain& window, QMenu* fileMenu, QAction* before)
-    : QObject(&window), window_(window) {
+ListCommands::ListCommands(Workspace& workspace, UserPrompts& prompts, MainView& view,
+                           QMenu* fileMenu, QAction* before)
+    : QObject(fileMenu), workspace_(workspace), prompts_(prompts), view_(view) {
     auto* export1 = new QAction(QStringLiteral("Export List"), fileMenu);
     export1->setObjectName(QStringLiteral("Export1"));
     connect(export1, &QAction::triggered, this, &ListCommands::Export1Click);
@@ -35,73 +33,40 @@ ListCommands::ListCommands(TfrmMain& window, QMenu* fileMenu, QAction* before)
 }
 
 void ListCommands::Export1Click() {
-    // A list still being scanned or imported would be written half way.
-    if (window_.RefuseWhileBusy()) {
+    if (view_.RefuseWhileBusy()) {
         return;
     }
-    const TExport request = ExecuteExport(window_.Prompts(), &window_);
+    const TExport request = ExecuteExport(prompts_, view_.DialogParent());
     if (request.FileName.empty()) {
         return;
     }
     bool append = false;
     std::error_code ignored;
     if (std::filesystem::exists(request.FileName, ignored)) {
-        const UserPrompts::Answer answer = window_.Prompts().AskYesNoCancel(AppendQuestion);
+        const UserPrompts::Answer answer = prompts_.AskYesNoCancel(AppendQuestion);
         if (answer == UserPrompts::Answer::Cancel) {
             return;
         }
         append = answer == UserPrompts::Answer::Yes;
     }
-    window_.DisableToolButtons(ToolButtons::ModeBusy);
-    const FileWriteResult written = WriteExportFile(
-        request.FileName, ExportList(window_.Model(), request.IncludeFullPath), append);
-    window_.EnableToolButtons(ToolButtons::ModeBusy);
-    // The bottom buttons follow the selection again.
-    window_.sg1Click();
-    if (!written.Ok) {
-        window_.Prompts().Error(ShowText(written.Error));
-    }
+    ReportResult(workspace_.Export(request.FileName, request.IncludeFullPath, append), prompts_,
+                 view_);
 }
 
+// The window stays live while the pages are fetched; what would change the sections waits.
 void ListCommands::Import1Click() {
-    if (window_.RefuseWhileBusy()) {
+    if (view_.RefuseWhileBusy()) {
         return;
     }
-    ImportRequest request = ExecuteImport(window_.Prompts(), &window_);
-    if (request.Lines.empty() || window_.RefuseWhileBusy()) {
+    ImportRequest request = ExecuteImport(prompts_, view_.DialogParent());
+    if (request.Lines.empty()) {
         return;
     }
-    // The window stays live while the pages are fetched; what would change the sections waits.
-    importer_ = new Importer(
-        window_.Model(), window_.MainClient(), window_.Time(),
-        [this] { return window_.SnapshotFolder(); }, this);
-    connect(importer_, &Importer::Importing, this, &ListCommands::ShowImportProgress);
-    connect(importer_, &Importer::WatchImported, window_.Tabs(), &SectionTabs::RowAppended);
-    connect(importer_, &Importer::Finished, this, &ListCommands::EndImport);
-    window_.DisableToolButtons(ToolButtons::ModeBusy);
-    QProgressBar* progress = window_.ProgressBar();
-    progress->setRange(0, static_cast<int>(request.Lines.size()));
-    progress->setValue(0);
-    progress->show();
-    const TSettings& settings = window_.Settings();
-    importer_->Import(std::move(request.Lines),
-                      {request.ScanType, settings.AutoDescription, settings.AutoDescriptionType});
-}
-
-void ListCommands::ShowImportProgress(int line, const QByteArray& address) {
-    window_.ProgressBar()->setValue(line);
-    window_.Status()->SetPanel0(QStringLiteral("Importing... ") + ShowText(address.toStdString()));
-}
-
-void ListCommands::EndImport() {
-    importer_->deleteLater();
-    importer_ = nullptr;
-    window_.ProgressBar()->hide();
-    window_.Status()->SetPanel0(QString());
-    window_.EnableToolButtons(ToolButtons::ModeBusy);
-    window_.sg1Click();
-    window_.RefreshStatusBar();
-    emit ImportFinished();
+    const TSettings& settings = workspace_.Settings();
+    ReportResult(
+        workspace_.Import(std::move(request.Lines),
+                          {request.ScanType, settings.AutoDescription, settings.AutoDescriptionType}),
+        prompts_, view_);
 }
 
 } // namespace zelmox

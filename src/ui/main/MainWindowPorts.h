@@ -1,8 +1,7 @@
 #pragma once
 
-#include "core/Clock.h"
 #include "scan/IntervalTimer.h"
-#include "ui/dialogs/Ports.h"
+#include "ui/common/Ports.h"
 
 namespace zelmox {
 
@@ -13,7 +12,6 @@ struct MainWindowPorts {
     SoundPlayer* Sounds = nullptr;
     ShellOpener* Shell = nullptr;
     TrayIcon* Tray = nullptr;
-    const Clock* Time = nullptr;
     IntervalTimer* AutoScanTimer = nullptr;
 };
 

@@ -1,8 +1,8 @@
 #include "ui/main/QtPorts.h"
 
 #include "core/WaveLength.h"
-#include "ui/dialogs/AddressUrl.h"
-#include "ui/dialogs/DisplayText.h"
+#include "ui/common/AddressUrl.h"
+#include "ui/common/DisplayText.h"
 #include "ui/dialogs/TfChooseDir.h"
 #include "ui/main/Images.h"
 

@@ -1,11 +1,11 @@
 #include "ui/main/SectionTableModel.h"
 
 #include "core/LineText.h"
-#include "ui/dialogs/DisplayText.h"
+#include "ui/common/DisplayText.h"
 
 namespace zelmox {
 
-SectionTableModel::SectionTableModel(Section& section, QObject* parent)
+SectionTableModel::SectionTableModel(const Section& section, QObject* parent)
     : QAbstractTableModel(parent), section_(section), rows_(section.RowCount() - 1) {}
 
 int SectionTableModel::rowCount(const QModelIndex& parent) const {
@@ -71,23 +71,20 @@ void SectionTableModel::RowAppended() {
     endInsertRows();
 }
 
-void SectionTableModel::DeleteRow(int gridRow) {
-    if (!section_.IsValidRow(gridRow)) {
-        return;
-    }
-    if (section_.RowCount() == 2) {
-        section_.DeleteRow(gridRow);
-        RowChanged(gridRow);
-        return;
-    }
+void SectionTableModel::RowAboutToBeDeleted(int gridRow) {
     beginRemoveRows({}, TableRow(gridRow), TableRow(gridRow));
-    section_.DeleteRow(gridRow);
+}
+
+void SectionTableModel::RowDeleted() {
     rows_ = section_.RowCount() - 1;
     endRemoveRows();
 }
 
-void SectionTableModel::Reload() {
+void SectionTableModel::RowsAboutToBeReordered() {
     beginResetModel();
+}
+
+void SectionTableModel::RowsReordered() {
     rows_ = section_.RowCount() - 1;
     endResetModel();
 }

@@ -7,7 +7,7 @@
 namespace zelmox {
 
 // One section's rows as a table for its grid. The section stays the only copy of the data; the
-// window tells the model when rows changed underneath it.
+// section tabs pass on what the workspace says changed in it.
 class SectionTableModel : public QAbstractTableModel {
     Q_OBJECT
 
@@ -17,9 +17,7 @@ public:
     // The most characters a cell shows: more than the widest screen holds in the grid's font.
     static constexpr std::size_t LongestCellText = 4096;
 
-    SectionTableModel(Section& section, QObject* parent = nullptr);
-
-    Section& GetSection() { return section_; }
+    explicit SectionTableModel(const Section& section, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -34,14 +32,15 @@ public:
     void AllRowsChanged();
     // A watch was appended as the last row (or took the empty section's placeholder row).
     void RowAppended();
-    // Deletes a row of the section as "Delete Watch" does (the only one becomes the placeholder
-    // again). The views learn of it while the row still holds the watch that goes.
-    void DeleteRow(int gridRow);
-    // The rows were replaced or reordered.
-    void Reload();
+    // A row is about to go from the section, and went.
+    void RowAboutToBeDeleted(int gridRow);
+    void RowDeleted();
+    // The rows are about to be reordered, and were.
+    void RowsAboutToBeReordered();
+    void RowsReordered();
 
 private:
-    Section& section_;
+    const Section& section_;
     // The row count the views know of; the section's may run ahead until they are told.
     int rows_;
 };

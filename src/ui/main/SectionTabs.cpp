@@ -1,21 +1,56 @@
 #include "ui/main/SectionTabs.h"
 
-#include "core/SectionModel.h"
-#include "ui/dialogs/DisplayText.h"
+#include "ui/common/DisplayText.h"
 #include "ui/main/Images.h"
 #include "ui/main/SectionGrid.h"
 #include "ui/main/SectionTableModel.h"
 #include "ui/main/WatchGridDelegate.h"
+#include "workspace/Workspace.h"
 
 #include <QVBoxLayout>
 
 namespace zelmox {
 
-SectionTabs::SectionTabs(SectionModel& model, const TSettings& settings, QWidget* parent)
-    : QTabWidget(parent), model_(model), settings_(settings),
+SectionTabs::SectionTabs(Workspace& workspace, const TSettings& settings, QWidget* parent)
+    : QTabWidget(parent), workspace_(workspace), settings_(settings),
       delegate_(new WatchGridDelegate(settings, this)) {
     setObjectName(QStringLiteral("pcMain"));
     Rebuild();
+    ConnectWorkspace();
+}
+
+void SectionTabs::ConnectWorkspace() {
+    connect(&workspace_, &Workspace::SectionsAboutToBeReset, this, &SectionTabs::RemoveAllPages);
+    connect(&workspace_, &Workspace::SectionsReset, this, &SectionTabs::Rebuild);
+    connect(&workspace_, &Workspace::SectionAdded, this, &SectionTabs::AppendSection);
+    connect(&workspace_, &Workspace::SectionRemoved, this, &SectionTabs::RemovePage);
+    connect(&workspace_, &Workspace::SectionRenamed, this, [this](int tab) {
+        setTabText(tab, ShowText(workspace_.Model().Tab(tab).Name));
+    });
+    connect(&workspace_, &Workspace::SectionMarkChanged, this, &SectionTabs::SetChangeImage);
+    connect(&workspace_, &Workspace::RowChanged, this,
+            [this](int tab, int row) { TableOf(tab).RowChanged(row); });
+    connect(&workspace_, &Workspace::RowsChanged, this,
+            [this](int tab) { TableOf(tab).AllRowsChanged(); });
+    connect(&workspace_, &Workspace::RowAppended, this,
+            [this](int tab) { TableOf(tab).RowAppended(); });
+    connect(&workspace_, &Workspace::RowAboutToBeDeleted, this,
+            [this](int tab, int row) { TableOf(tab).RowAboutToBeDeleted(row); });
+    connect(&workspace_, &Workspace::RowDeleted, this,
+            [this](int tab) { TableOf(tab).RowDeleted(); });
+    connect(&workspace_, &Workspace::RowsAboutToBeReordered, this,
+            [this](int tab) { TableOf(tab).RowsAboutToBeReordered(); });
+    connect(&workspace_, &Workspace::RowsReordered, this, [this](int tab) {
+        TableOf(tab).RowsReordered();
+        // A reset drops the selection without a word.
+        if (tab == currentIndex()) {
+            emit SelectionChanged();
+        }
+    });
+}
+
+SectionTableModel& SectionTabs::TableOf(int tabIndex) const {
+    return *Grid(tabIndex)->Model();
 }
 
 SectionGrid* SectionTabs::Grid(int tabIndex) const {
@@ -24,7 +59,7 @@ SectionGrid* SectionTabs::Grid(int tabIndex) const {
 }
 
 QWidget* SectionTabs::MakePage(int tabIndex) {
-    Section& section = model_.Tab(tabIndex);
+    const Section& section = workspace_.Model().Tab(tabIndex);
     auto* page = new QWidget;
     page->setProperty("slot", section.Slot());
     auto* layout = new QVBoxLayout(page);
@@ -55,68 +90,39 @@ int SectionTabs::SelectedRow() const {
     return grid != nullptr ? grid->SelectedRow() : -1;
 }
 
-void SectionTabs::Rebuild() {
+// The pages go before the sections they show.
+void SectionTabs::RemoveAllPages() {
     const QSignalBlocker blocker(this);
     while (count() > 0) {
         QWidget* page = widget(count() - 1);
         removeTab(count() - 1);
         delete page;
     }
-    for (int tab = 0; tab < model_.TabCount(); ++tab) {
-        addTab(MakePage(tab), ShowText(model_.Tab(tab).Name));
-        SetChangeImage(tab, model_.Tab(tab).ChangeMark);
-    }
-    setCurrentIndex(model_.ActiveTab());
 }
 
-void SectionTabs::AppendLastSection() {
-    const int tab = model_.TabCount() - 1;
-    addTab(MakePage(tab), ShowText(model_.Tab(tab).Name));
-    setCurrentIndex(tab);
+void SectionTabs::Rebuild() {
+    RemoveAllPages();
+    {
+        const QSignalBlocker blocker(this);
+        const SectionModel& model = workspace_.Model();
+        for (int tab = 0; tab < model.TabCount(); ++tab) {
+            addTab(MakePage(tab), ShowText(model.Tab(tab).Name));
+            SetChangeImage(tab, model.Tab(tab).ChangeMark);
+        }
+        setCurrentIndex(model.ActiveTab());
+    }
+    emit currentChanged(currentIndex());
+}
+
+void SectionTabs::AppendSection(int tabIndex) {
+    addTab(MakePage(tabIndex), ShowText(workspace_.Model().Tab(tabIndex).Name));
+    setCurrentIndex(tabIndex);
 }
 
 void SectionTabs::RemovePage(int tabIndex) {
     QWidget* page = widget(tabIndex);
     removeTab(tabIndex);
     delete page;
-}
-
-void SectionTabs::RenamePage(int tabIndex) {
-    setTabText(tabIndex, ShowText(model_.Tab(tabIndex).Name));
-}
-
-void SectionTabs::ReloadRows(int tabIndex) {
-    if (SectionGrid* grid = Grid(tabIndex)) {
-        grid->Model()->Reload();
-        // A reset drops the selection without a word.
-        if (tabIndex == currentIndex()) {
-            emit SelectionChanged();
-        }
-    }
-}
-
-void SectionTabs::RowAppended(int tabIndex) {
-    if (SectionGrid* grid = Grid(tabIndex)) {
-        grid->Model()->RowAppended();
-    }
-}
-
-void SectionTabs::DeleteRow(int tabIndex, int gridRow) {
-    if (SectionGrid* grid = Grid(tabIndex)) {
-        grid->Model()->DeleteRow(gridRow);
-    }
-}
-
-void SectionTabs::RowChanged(int tabIndex, int gridRow) {
-    if (SectionGrid* grid = Grid(tabIndex)) {
-        grid->Model()->RowChanged(gridRow);
-    }
-}
-
-void SectionTabs::AllRowsChanged(int tabIndex) {
-    if (SectionGrid* grid = Grid(tabIndex)) {
-        grid->Model()->AllRowsChanged();
-    }
 }
 
 void SectionTabs::SetChangeImage(int tabIndex, bool changesFound) {

@@ -1,41 +1,27 @@
 #pragma once
 
 #include <QTabWidget>
-#include <vector>
 
 namespace zelmox {
 
 class SectionGrid;
-class SectionModel;
-class SectionTableModel;
+class Workspace;
 struct TSettings;
 
-// The tab control pcMain: one page per section of the model, in the model's tab order, each
-// holding the section's grid. The model stays the only copy of the sections; this class keeps the
-// pages in step with it.
+// The tab control pcMain: one page per section of the list, in the list's tab order, each holding
+// the section's grid. The workspace's list stays the only copy of the sections; this class keeps
+// the pages in step with what the workspace says changed.
 class SectionTabs : public QTabWidget {
     Q_OBJECT
 
 public:
-    SectionTabs(SectionModel& model, const TSettings& settings, QWidget* parent = nullptr);
+    SectionTabs(Workspace& workspace, const TSettings& settings, QWidget* parent = nullptr);
 
     SectionGrid* Grid(int tabIndex) const;
     SectionGrid* ActiveGrid() const { return Grid(currentIndex()); }
     // The grid row selected in the shown section, or -1 when none is.
     int SelectedRow() const;
-
-    // Rebuilds every page from the model (after a load, a merge or a clear).
-    void Rebuild();
-    // Adds a page for the model's last section and shows it.
-    void AppendLastSection();
-    void RemovePage(int tabIndex);
-    void RenamePage(int tabIndex);
-    // The section's rows were replaced or reordered.
-    void ReloadRows(int tabIndex);
-    void RowAppended(int tabIndex);
-    void DeleteRow(int tabIndex, int gridRow);
-    void RowChanged(int tabIndex, int gridRow);
-    void AllRowsChanged(int tabIndex);
+    // The image of a section whose last scan found changes.
     void SetChangeImage(int tabIndex, bool changesFound);
 
 signals:
@@ -48,9 +34,17 @@ signals:
     void SortRequested(int tabIndex, int column);
 
 private:
+    void ConnectWorkspace();
+    // The table of a section's page; every section of the list has one.
+    class SectionTableModel& TableOf(int tabIndex) const;
     QWidget* MakePage(int tabIndex);
+    void RemoveAllPages();
+    // Every page anew from the list (after a load, a merge or a close).
+    void Rebuild();
+    void AppendSection(int tabIndex);
+    void RemovePage(int tabIndex);
 
-    SectionModel& model_;
+    Workspace& workspace_;
     const TSettings& settings_;
     class WatchGridDelegate* delegate_;
 };

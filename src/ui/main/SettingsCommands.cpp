@@ -1,15 +1,17 @@
 #include "ui/main/SettingsCommands.h"
 
 #include "ui/dialogs/TfrmSettings.h"
-#include "ui/main/TfrmMain.h"
-#include "ui/main/ViewCommands.h"
+#include "workspace/Workspace.h"
 
 #include <QMenuBar>
 
 namespace zelmox {
 
-SettingsCommands::SettingsCommands(TfrmMain& window, QMenuBar* menuBar)
-    : QObject(&window), window_(window) {
+SettingsCommands::SettingsCommands(Workspace& workspace, UserPrompts& prompts,
+                                   SoundPlayer& sounds, HelpOpener help, QWidget* window,
+                                   QMenuBar* menuBar)
+    : QObject(window), workspace_(workspace), prompts_(prompts), sounds_(sounds),
+      help_(std::move(help)), window_(window) {
     QMenu* edit = menuBar->addMenu(QStringLiteral("&Edit"));
     edit->setObjectName(QStringLiteral("Edit1"));
     QAction* settings1 =
@@ -19,19 +21,18 @@ SettingsCommands::SettingsCommands(TfrmMain& window, QMenuBar* menuBar)
 }
 
 void SettingsCommands::Settings1Click() {
-    // Every other setting takes effect where it is next read; the client needs telling.
+    // Every other setting takes effect where it is next read; the web client needs telling.
     if (ShowSettingsDialog()) {
-        ApplyConnectionSettings(window_.MainClient(), window_.Settings());
+        workspace_.ApplySettings();
     }
 }
 
 bool SettingsCommands::ShowSettingsDialog() {
-    TfrmSettings dialog(window_.Settings(), window_.Paths().DataFolder, window_.Prompts(),
-                        window_.Sounds(), &window_);
+    TfrmSettings dialog(workspace_.Settings(), workspace_.Paths().DataFolder, prompts_, sounds_,
+                        window_);
     dialog.BuildSettingsDisplay();
-    const HelpOpener help = window_.Views().HelpPages();
     connect(&dialog, &TfrmSettings::HelpRequested, &dialog,
-            [&dialog, help](const QString& page) { help(page, &dialog); });
+            [&dialog, this](const QString& page) { help_(page, &dialog); });
     return dialog.exec() == QDialog::Accepted;
 }
 

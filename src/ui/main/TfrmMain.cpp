@@ -1,14 +1,17 @@
 #include "ui/main/TfrmMain.h"
 
-#include "settings/SettingsFile.h"
-#include "ui/dialogs/DisplayText.h"
+#include "ui/common/DisplayText.h"
+#include "ui/main/ActivityDisplay.h"
 #include "ui/main/AutoScanCommands.h"
 #include "ui/main/ClearCommands.h"
+#include "ui/main/ControlState.h"
 #include "ui/main/FileCommands.h"
 #include "ui/main/HelpCommands.h"
 #include "ui/main/Images.h"
 #include "ui/main/ListCommands.h"
+#include "ui/main/ProgramVersion.h"
 #include "ui/main/QtPorts.h"
+#include "ui/main/ScanStart.h"
 #include "ui/main/SectionCommands.h"
 #include "ui/main/SectionGrid.h"
 #include "ui/main/SectionTabs.h"
@@ -18,15 +21,17 @@
 #include "ui/main/ViewCommands.h"
 #include "ui/main/WatchCommands.h"
 #include "ui/main/WindowPlacement.h"
+#include "workspace/Workspace.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QScreen>
 #include <QStatusTipEvent>
+#include <QTimer>
 #include <QToolBar>
 
 namespace zelmox {
@@ -41,12 +46,13 @@ const QString ClosingAfterAdd =
     QStringLiteral("Zelmox closes when the check of the new watch has ended.");
 const QString ClosingAfterImport = QStringLiteral("Zelmox closes when the import has ended.");
 
-std::string ProgramFolder() {
-    QString folder = QCoreApplication::applicationDirPath();
-    if (!folder.endsWith('/')) {
-        folder += '/';
+template <typename Port, typename Own>
+Port* PortOrOwn(Port* given, std::unique_ptr<Port>& own, Own make) {
+    if (given != nullptr) {
+        return given;
     }
-    return folder.toStdString();
+    own = make();
+    return own.get();
 }
 
 } // namespace
@@ -61,58 +67,166 @@ StartupOptions StartupOptions::FromArguments(const QStringList& arguments) {
     return options;
 }
 
-QString TfrmMain::PlainTitle() {
-    return QStringLiteral("Zelmox ") + ProgramVersion + QStringLiteral(" / ") + ProgramDate;
-}
-
-TfrmMain::TfrmMain(StartupOptions options, SettingsPaths paths, MainWindowPorts ports,
+TfrmMain::TfrmMain(StartupOptions options, Workspace& workspace, MainWindowPorts ports,
                    QWidget* parent)
-    : QMainWindow(parent), options_(options), paths_(std::move(paths)),
-      settings_(DefaultSettings(paths_)), programPath_(ProgramFolder()),
-      clock_(ports.Time != nullptr ? ports.Time : &systemClock_),
-      scanner_(model_, mainClient_, *clock_, log_, [this] { return SnapshotFolder(); }) {
+    : QMainWindow(parent), options_(options), workspace_(workspace) {
     InitialiseImages();
-    if (ports.Prompts == nullptr) {
-        ownPrompts_ = std::make_unique<QtUserPrompts>(this);
-    }
-    if (ports.Sounds == nullptr) {
-        ownSounds_ = std::make_unique<QtSoundPlayer>();
-    }
-    if (ports.Shell == nullptr) {
-        ownShell_ = std::make_unique<QtShellOpener>();
-    }
-    prompts_ = ports.Prompts != nullptr ? ports.Prompts : ownPrompts_.get();
-    sounds_ = ports.Sounds != nullptr ? ports.Sounds : ownSounds_.get();
-    shell_ = ports.Shell != nullptr ? ports.Shell : ownShell_.get();
-
+    MakePorts(ports);
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(PlainTitle());
     setWindowIcon(ProgramImage());
     setMinimumSize(MinimumWidth, MinimumHeight);
 
-    clearCommands_ = new ClearCommands(*this);
-    trayCommands_ = new TrayCommands(*this, ports.Tray, buttons_);
-
-    viewCommands_ = new ViewCommands(*this, *shell_);
-    BuildMenus();
     buttons_.Create();
-    watchCommands_ = new WatchCommands(*this);
-    sectionCommands_ = new SectionCommands(*this);
-    connect(listCommands_, &ListCommands::ImportFinished, this, &TfrmMain::CloseIfWaiting);
-    BuildToolBar();
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    pcMain_ = new SectionTabs(model_, settings_, central);
+    pcMain_ = new SectionTabs(workspace_, workspace_.Settings(), central);
     layout->addWidget(pcMain_, 1);
     layout->addWidget(BuildBottomBar());
     setCentralWidget(central);
     statusPanels_ = new StatusPanels(this);
     setStatusBar(statusPanels_);
+    new ActivityDisplay(workspace_, *statusPanels_, *pbMain_, this);
 
+    MakeCommands(ports);
+    BuildToolBar();
+    ConnectTabs();
+    ConnectWorkspace();
+    UpdateControls();
+    RefreshStatusBar();
+}
+
+TfrmMain::~TfrmMain() {
+    // The grids show the workspace's sections: they go first, while the sections exist.
+    delete pcMain_;
+}
+
+void TfrmMain::MakePorts(const MainWindowPorts& ports) {
+    prompts_ = PortOrOwn(ports.Prompts, ownPrompts_,
+                         [this] { return std::make_unique<QtUserPrompts>(this); });
+    sounds_ = PortOrOwn(ports.Sounds, ownSounds_, [] { return std::make_unique<QtSoundPlayer>(); });
+    shell_ = PortOrOwn(ports.Shell, ownShell_, [] { return std::make_unique<QtShellOpener>(); });
+    scanSounds_ = std::make_unique<ScanSounds>(workspace_.Settings(), *sounds_);
+}
+
+// The commands reach the list through the workspace, the user through the prompts, and the
+// window only through its view of the selection, the title and the notices.
+void TfrmMain::MakeCommands(const MainWindowPorts& ports) {
+    BuildMenus();
+    trayCommands_ = new TrayCommands(ports.Tray, this);
+    clearCommands_ = new ClearCommands(workspace_, *prompts_, *this, *trayCommands_, this);
+    toolsMenu_->addAction(QStringLiteral("Clear all"), clearCommands_,
+                          &ClearCommands::miClearAllClick)
+        ->setObjectName(QStringLiteral("miClearAll"));
+    toolsMenu_->addAction(QStringLiteral("Clear all in the current section"), clearCommands_,
+                          &ClearCommands::miClearThisTabClick)
+        ->setObjectName(QStringLiteral("miClearThisTab"));
+    viewCommands_ = new ViewCommands(workspace_, *prompts_, *this, *shell_, this);
+    viewCommands_->AddMenuItems(*toolsMenu_, *helpMenu_);
+    const HelpOpener help = viewCommands_->HelpPages();
+    helpCommands_ = new HelpCommands(*shell_, this, helpMenu_);
+    fileCommands_ = new FileCommands(workspace_, *prompts_, *this, *trayCommands_, fileMenu_);
+    listCommands_ = new ListCommands(workspace_, *prompts_, *this, fileMenu_,
+                                     fileCommands_->RecentFilesMenu()->menuAction());
+    new SettingsCommands(workspace_, *prompts_, *sounds_, help, this, menuBar());
+    menuBar()->addMenu(toolsMenu_);
+    menuBar()->addMenu(helpMenu_);
+    watchCommands_ = new WatchCommands(workspace_, *prompts_, *this, help, this);
+    sectionCommands_ = new SectionCommands(workspace_, *prompts_, *this, *shell_, this);
+    autoScanCommands_ = new AutoScanCommands(workspace_, *prompts_, *this, *trayCommands_,
+                                             *scanSounds_, ports.AutoScanTimer,
+                                             buttons_.tbAutoScan);
+
+    connect(trayCommands_, &TrayCommands::RestoreRequested, this, &TfrmMain::RestoreFromTray);
+    connect(trayCommands_, &TrayCommands::AutoScanToggled, autoScanCommands_,
+            &AutoScanCommands::tbAutoScanClick);
+    connect(trayCommands_, &TrayCommands::ClearAllRequested, clearCommands_,
+            &ClearCommands::miClearAllClick);
+    connect(autoScanCommands_, &AutoScanCommands::Switched, this,
+            [this](bool on) { on ? DisableToolButtons() : EnableToolButtons(); });
+}
+
+void TfrmMain::BuildMenus() {
+    fileMenu_ = menuBar()->addMenu(QStringLiteral("&File"));
+    fileMenu_->setObjectName(QStringLiteral("File1"));
+    fileMenu_->addAction(QStringLiteral("Exit"), this, &QWidget::close)
+        ->setObjectName(QStringLiteral("Close1"));
+    // The Edit menu comes between File and these two.
+    toolsMenu_ = new QMenu(QStringLiteral("&Tools"), this);
+    toolsMenu_->setObjectName(QStringLiteral("Tools1"));
+    helpMenu_ = new QMenu(QStringLiteral("&Help"), this);
+    helpMenu_->setObjectName(QStringLiteral("Help1"));
+}
+
+void TfrmMain::BuildToolBar() {
+    QToolBar* bar = addToolBar(QStringLiteral("Tools"));
+    bar->setObjectName(QStringLiteral("ToolBar1"));
+    bar->setMovable(false);
+    bar->setIconSize(QSize(48, 48));
+    for (QToolButton* button : {buttons_.tbSave, buttons_.tbScan, buttons_.tbScanCurrent,
+                                buttons_.tbAutoScan, buttons_.tbAddWatch, buttons_.tbDeleteWatch,
+                                buttons_.tbAddSection, buttons_.tbDeleteSection,
+                                buttons_.tbRenameSection}) {
+        bar->addWidget(button);
+        if (button == buttons_.tbSave || button == buttons_.tbAutoScan ||
+            button == buttons_.tbDeleteWatch) {
+            bar->addSeparator();
+        }
+    }
+    connect(buttons_.tbSave, &QToolButton::clicked, fileCommands_, &FileCommands::Save1Click);
+    connect(buttons_.tbScan, &QToolButton::clicked, this, &TfrmMain::tbScanClick);
+    connect(buttons_.tbScanCurrent, &QToolButton::clicked, this, &TfrmMain::tbScanCurrentClick);
+    connect(buttons_.tbAddWatch, &QToolButton::clicked, watchCommands_,
+            &WatchCommands::tbAddWatchClick);
+    connect(buttons_.tbDeleteWatch, &QToolButton::clicked, watchCommands_,
+            &WatchCommands::tbDeleteWatchClick);
+    connect(buttons_.tbAddSection, &QToolButton::clicked, sectionCommands_,
+            &SectionCommands::tbAddSectionClick);
+    connect(buttons_.tbDeleteSection, &QToolButton::clicked, sectionCommands_,
+            &SectionCommands::tbDeleteSectionClick);
+    connect(buttons_.tbRenameSection, &QToolButton::clicked, sectionCommands_,
+            &SectionCommands::tbRenameSectionClick);
+    connect(buttons_.sbCompare, &QToolButton::clicked, viewCommands_,
+            &ViewCommands::sbCompareClick);
+    connect(buttons_.sbInfo, &QToolButton::clicked, viewCommands_, &ViewCommands::sbInfoClick);
+    connect(buttons_.sbClear, &QToolButton::clicked, clearCommands_, &ClearCommands::sbClearClick);
+    connect(buttons_.sbEdit, &QToolButton::clicked, watchCommands_, &WatchCommands::sbEditClick);
+    connect(buttons_.sbStop, &QToolButton::clicked, this, &TfrmMain::SpeedButton1Click);
+}
+
+QWidget* TfrmMain::BuildBottomBar() {
+    auto* bottomBar = new QWidget;
+    bottomBar->setObjectName(QStringLiteral("pBottom"));
+    bottomBar->setFixedHeight(BottomBarHeight);
+    auto* layout = new QHBoxLayout(bottomBar);
+    // The Stop button ends flush with the bar's right edge.
+    layout->setContentsMargins(2, 2, 0, 2);
+    layout->setSpacing(1);
+    QToolButton* sbMinimise =
+        MakeBottomButton("sbMinimise", "minimize", "minimize Zelmox to the tool tray", "minimise");
+    for (QToolButton* button :
+         {buttons_.sbCompare, buttons_.sbInfo, buttons_.sbClear, buttons_.sbEdit, sbMinimise}) {
+        layout->addWidget(button);
+    }
+    layout->addSpacing(46);
+    pbMain_ = new QProgressBar;
+    pbMain_->setObjectName(QStringLiteral("pbMain"));
+    pbMain_->setMinimumWidth(320);
+    pbMain_->setFixedHeight(17);
+    pbMain_->setTextVisible(false);
+    layout->addWidget(pbMain_, 1);
+    pbMain_->hide();
+    layout->addStretch();
+    layout->addWidget(buttons_.sbStop);
+    connect(sbMinimise, &QToolButton::clicked, this, &TfrmMain::sbMinimiseClick);
+    return bottomBar;
+}
+
+void TfrmMain::ConnectTabs() {
     connect(pcMain_, &QTabWidget::currentChanged, this, [this](int index) {
-        model_.SetActiveTab(index);
+        workspace_.SetActiveTab(index);
         pcMainChange();
     });
     connect(pcMain_, &SectionTabs::SelectionChanged, this, &TfrmMain::sg1Click);
@@ -130,114 +244,35 @@ TfrmMain::TfrmMain(StartupOptions options, SettingsPaths paths, MainWindowPorts 
             RefuseWhileBusy();
         }
     });
-    ConnectScanner();
-    // After the window's own handlers of a scan's end: the data file is free again before a timed
-    // scan plays its second sound.
-    autoScanCommands_ = new AutoScanCommands(*this, *trayCommands_, ports.AutoScanTimer);
-    ConnectWatchCommands();
-    RefreshStatusBar();
 }
 
-TfrmMain::~TfrmMain() {
-    // The grids show the sections this window owns: they go first, while the sections exist.
-    delete pcMain_;
-}
-
-void TfrmMain::BuildMenus() {
-    fileMenu_ = menuBar()->addMenu(QStringLiteral("&File"));
-    fileMenu_->setObjectName(QStringLiteral("File1"));
-    QAction* close1 = fileMenu_->addAction(QStringLiteral("Exit"), this, &QWidget::close);
-    close1->setObjectName(QStringLiteral("Close1"));
-    fileCommands_ = new FileCommands(*this, fileMenu_);
-    listCommands_ =
-        new ListCommands(*this, fileMenu_, fileCommands_->RecentFilesMenu()->menuAction());
-    new SettingsCommands(*this, menuBar());
-
-    QMenu* tools = menuBar()->addMenu(QStringLiteral("&Tools"));
-    tools->setObjectName(QStringLiteral("Tools1"));
-    QAction* clearAll = tools->addAction(QStringLiteral("Clear all"), clearCommands_,
-                                         &ClearCommands::miClearAllClick);
-    clearAll->setObjectName(QStringLiteral("miClearAll"));
-    QAction* clearThisTab = tools->addAction(QStringLiteral("Clear all in the current section"),
-                                             clearCommands_, &ClearCommands::miClearThisTabClick);
-    clearThisTab->setObjectName(QStringLiteral("miClearThisTab"));
-
-    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
-    help->setObjectName(QStringLiteral("Help1"));
-    viewCommands_->AddMenuItems(*tools, *help);
-    helpCommands_ = new HelpCommands(*this, help);
-}
-
-void TfrmMain::BuildToolBar() {
-    QToolBar* bar = addToolBar(QStringLiteral("Tools"));
-    bar->setObjectName(QStringLiteral("ToolBar1"));
-    bar->setMovable(false);
-    bar->setIconSize(QSize(48, 48));
-    bar->addWidget(buttons_.tbSave);
-    bar->addSeparator();
-    bar->addWidget(buttons_.tbScan);
-    bar->addWidget(buttons_.tbScanCurrent);
-    bar->addWidget(buttons_.tbAutoScan);
-    bar->addSeparator();
-    bar->addWidget(buttons_.tbAddWatch);
-    bar->addWidget(buttons_.tbDeleteWatch);
-    bar->addSeparator();
-    bar->addWidget(buttons_.tbAddSection);
-    bar->addWidget(buttons_.tbDeleteSection);
-    bar->addWidget(buttons_.tbRenameSection);
-
-    connect(buttons_.tbSave, &QToolButton::clicked, fileCommands_, &FileCommands::Save1Click);
-    connect(buttons_.tbAddWatch, &QToolButton::clicked, watchCommands_,
-            &WatchCommands::tbAddWatchClick);
-    connect(buttons_.tbDeleteWatch, &QToolButton::clicked, watchCommands_,
-            &WatchCommands::tbDeleteWatchClick);
-    connect(buttons_.tbScan, &QToolButton::clicked, this, &TfrmMain::tbScanClick);
-    connect(buttons_.tbScanCurrent, &QToolButton::clicked, this, &TfrmMain::tbScanCurrentClick);
-    connect(buttons_.tbAddSection, &QToolButton::clicked, sectionCommands_,
-            &SectionCommands::tbAddSectionClick);
-    connect(buttons_.tbDeleteSection, &QToolButton::clicked, sectionCommands_,
-            &SectionCommands::tbDeleteSectionClick);
-    connect(buttons_.tbRenameSection, &QToolButton::clicked, sectionCommands_,
-            &SectionCommands::tbRenameSectionClick);
-}
-
-QWidget* TfrmMain::BuildBottomBar() {
-    bottomBar_ = new QWidget;
-    bottomBar_->setObjectName(QStringLiteral("pBottom"));
-    bottomBar_->setFixedHeight(BottomBarHeight);
-    auto* layout = new QHBoxLayout(bottomBar_);
-    // The Stop button ends flush with the bar's right edge.
-    layout->setContentsMargins(2, 2, 0, 2);
-    layout->setSpacing(1);
-    QToolButton* sbMinimise =
-        MakeBottomButton("sbMinimise", "minimize", "minimize Zelmox to the tool tray", "minimise");
-    for (QToolButton* button :
-         {buttons_.sbCompare, buttons_.sbInfo, buttons_.sbClear, buttons_.sbEdit}) {
-        layout->addWidget(button);
+// The counts and the buttons follow every change of the list; during a scan the counts wait for
+// its end, as every row passes through it.
+void TfrmMain::ConnectWorkspace() {
+    const auto listChanged = [this] {
+        if (!workspace_.IsScanning()) {
+            RefreshStatusBar();
+        }
+        UpdateControls();
+    };
+    for (const auto signal : {&Workspace::SectionsReset, &Workspace::ChangesFound}) {
+        connect(&workspace_, signal, this, listChanged);
     }
-    layout->addWidget(sbMinimise);
-    layout->addSpacing(46);
-    pbMain_ = new QProgressBar;
-    pbMain_->setObjectName(QStringLiteral("pbMain"));
-    pbMain_->setMinimumWidth(320);
-    pbMain_->setFixedHeight(17);
-    pbMain_->setTextVisible(false);
-    layout->addWidget(pbMain_, 1);
-    pbMain_->hide();
-    layout->addStretch();
-    sbStop_ = MakeBottomButton("sbStop", "Stop", "stop the current scan", "stop");
-    sbStop_->setMinimumSize(79, 31);
-    sbStop_->setEnabled(false);
-    layout->addWidget(sbStop_);
-
-    connect(buttons_.sbCompare, &QToolButton::clicked, viewCommands_,
-            &ViewCommands::sbCompareClick);
-    connect(buttons_.sbInfo, &QToolButton::clicked, viewCommands_, &ViewCommands::sbInfoClick);
-    connect(buttons_.sbClear, &QToolButton::clicked, clearCommands_, &ClearCommands::sbClearClick);
-    connect(buttons_.sbEdit, &QToolButton::clicked, watchCommands_, &WatchCommands::sbEditClick);
-    connect(sbMinimise, &QToolButton::clicked, this, &TfrmMain::sbMinimiseClick);
-    connect(sbStop_, &QToolButton::clicked, this, &TfrmMain::SpeedButton1Click);
-    return bottomBar_;
+    connect(&workspace_, &Workspace::SectionAdded, this, listChanged);
+    connect(&workspace_, &Workspace::SectionRemoved, this, listChanged);
+    connect(&workspace_, &Workspace::RowChanged, this, listChanged);
+    connect(&workspace_, &Workspace::RowsChanged, this, listChanged);
+    connect(&workspace_, &Workspace::RowAppended, this, listChanged);
+    connect(&workspace_, &Workspace::RowDeleted, this, listChanged);
+    connect(&workspace_, &Workspace::ActivityChanged, this, &TfrmMain::OnActivityChanged);
+    connect(&workspace_, &Workspace::ChangeFound, this,
+            [this](int scanType) { scanSounds_->PlayChangeSound(scanType); });
+    // The silent start-up scan announces its changes even with the window shown, once.
+    connect(&workspace_, &Workspace::ChangesFound, this, [this] {
+        trayCommands_->ShowChangeNotice(silentScanRunning_ || isMinimized() || !isVisible());
+        OfferClear(true);
+    });
+    connect(&workspace_, &Workspace::ScanFinished, this, &TfrmMain::OnScanFinished);
 }
 
 // ---- Lifecycle ------------------------------------------------------------------------------
@@ -266,14 +301,14 @@ void TfrmMain::showEvent(QShowEvent* event) {
 // still in its normal state, and only then is it minimised for "silentscan": bounds set on a
 // minimised window are not kept, and it would come back from the tray at its smallest.
 void TfrmMain::ApplyStoredBounds() {
-    LoadSettings(paths_, settings_, windowValues_);
+    workspace_.LoadSettings();
     if (const QScreen* primary = QGuiApplication::primaryScreen()) {
         QList<QRect> screens;
         for (const QScreen* screen : QGuiApplication::screens()) {
             screens << screen->availableGeometry();
         }
-        setGeometry(
-            PlaceWindow(windowValues_, minimumSize(), screens, primary->availableGeometry()));
+        setGeometry(PlaceWindow(workspace_.WindowValues(), minimumSize(), screens,
+                                primary->availableGeometry()));
     }
     if (options_.SilentScan) {
         setWindowState(Qt::WindowMinimized);
@@ -282,18 +317,18 @@ void TfrmMain::ApplyStoredBounds() {
 
 void TfrmMain::FormShow() {
     fileCommands_->SettingsLoaded();
-    autoScanCommands_->SettingsLoaded(windowValues_.Interval);
-    ApplyConnectionSettings(mainClient_, settings_);
-    if (!windowValues_.DefaultFilename.empty()) {
-        const QString path = QString::fromStdString(windowValues_.DefaultFilename);
+    MainWindowValues& values = workspace_.WindowValues();
+    autoScanCommands_->SettingsLoaded(values.Interval);
+    if (!values.DefaultFilename.empty()) {
+        const QString path = QString::fromStdString(values.DefaultFilename);
         if (QFileInfo::exists(path)) {
-            if (fileCommands_->LoadDataFile(path) && settings_.AutoScanAfterLoad) {
+            if (fileCommands_->LoadDataFile(path) && workspace_.Settings().AutoScanAfterLoad) {
                 ++startupScansPending_;
             }
         } else {
             prompts_->Error(QStringLiteral("Cannot find Zelmox file \"") + ShortenedName(path) +
                             QStringLiteral("\"."));
-            windowValues_.DefaultFilename.clear();
+            values.DefaultFilename.clear();
         }
     }
     if (options_.SilentScan) {
@@ -303,7 +338,7 @@ void TfrmMain::FormShow() {
 }
 
 void TfrmMain::RunStartupScans() {
-    if (startupScansPending_ == 0 || scanner_.IsRunning()) {
+    if (startupScansPending_ == 0 || workspace_.IsScanning()) {
         return;
     }
     --startupScansPending_;
@@ -315,12 +350,13 @@ void TfrmMain::RunStartupScans() {
 void TfrmMain::closeEvent(QCloseEvent* event) {
     // Exit stops a scan first, or lets an add's first fetch or an import end, and closes after
     // that.
-    if (IsBusy()) {
+    if (workspace_.IsBusy()) {
         closeWhenIdle_ = true;
-        ShowNotice(scanner_.IsRunning()           ? ClosingAfterScan
-                   : listCommands_->IsImporting() ? ClosingAfterImport
-                                                  : ClosingAfterAdd);
-        scanner_.Stop();
+        const Activity activity = workspace_.CurrentActivity();
+        ShowNotice(activity == Activity::Scanning    ? ClosingAfterScan
+                   : activity == Activity::Importing ? ClosingAfterImport
+                                                     : ClosingAfterAdd);
+        workspace_.Stop();
         event->ignore();
         return;
     }
@@ -330,14 +366,15 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
         return;
     }
     const QRect bounds = normalGeometry();
-    windowValues_.Left = bounds.left();
-    windowValues_.Top = bounds.top();
-    windowValues_.Width = bounds.width();
-    windowValues_.Height = bounds.height();
-    windowValues_.Interval = autoScanCommands_->Interval();
-    const SettingsResult saved = SaveSettings(paths_, settings_, windowValues_);
-    if (!saved.ok) {
-        prompts_->Error(QString::fromStdString(saved.error));
+    MainWindowValues& values = workspace_.WindowValues();
+    values.Left = bounds.left();
+    values.Top = bounds.top();
+    values.Width = bounds.width();
+    values.Height = bounds.height();
+    values.Interval = autoScanCommands_->Interval();
+    const Result saved = workspace_.SaveSettings();
+    if (!saved.Ok) {
+        prompts_->Error(ShowText(saved.Error));
     }
     event->accept();
     emit Closed();
@@ -375,165 +412,134 @@ void TfrmMain::RestoreFromTray() {
     activateWindow();
 }
 
-// ---- Folders ------------------------------------------------------------------------------
-
-std::string TfrmMain::SnapshotFolder() {
-    EnsureDefaultFolder(paths_, settings_.CCF);
-    return settings_.CCF;
-}
-
-// ---- Sections and selection -----------------------------------------------------------------
-
-bool TfrmMain::IsBusy() const {
-    return scanner_.IsRunning() || watchCommands_->IsAdding() || listCommands_->IsImporting();
-}
-
-bool TfrmMain::RefuseWhileBusy() {
-    if (!IsBusy()) {
-        return false;
+void TfrmMain::OnActivityChanged() {
+    const Activity ended = lastActivity_;
+    lastActivity_ = workspace_.CurrentActivity();
+    if (workspace_.IsBusy()) {
+        DisableToolButtons();
+        return;
     }
-    ShowNotice(BusyRefusal);
-    return true;
+    EnableToolButtons();
+    // After an add or an import the watch buttons follow the selection again; after a scan they
+    // stay on until it next changes.
+    if (ended != Activity::Scanning) {
+        sg1Click();
+    }
+    RefreshStatusBar();
+    // Exit waited for a scan, an add or an import: the window closes now that it ended.
+    if (closeWhenIdle_) {
+        QTimer::singleShot(0, this, &QWidget::close);
+    }
+}
+
+// ---- The view of the list -------------------------------------------------------------------
+
+int TfrmMain::ShownTab() const {
+    return pcMain_->currentIndex();
+}
+
+int TfrmMain::SelectedRow() const {
+    return pcMain_->SelectedRow();
+}
+
+void TfrmMain::SelectRow(int tab, int row) {
+    if (SectionGrid* grid = pcMain_->Grid(tab)) {
+        grid->SelectRow(row);
+    }
+}
+
+MainView::SortOrder TfrmMain::NextSort(int tab, int clickedColumn) {
+    const SectionGrid::SortRequest request = pcMain_->Grid(tab)->NextSort(clickedColumn);
+    return {request.Column, request.Ascending};
+}
+
+void TfrmMain::SetTitle(const QString& title) {
+    setWindowTitle(title);
 }
 
 void TfrmMain::ShowNotice(const QString& text) {
     statusPanels_->ShowNotice(text);
 }
 
+bool TfrmMain::RefuseWhileBusy() {
+    if (!workspace_.IsBusy()) {
+        return false;
+    }
+    ShowNotice(BusyRefusal);
+    return true;
+}
+
+void TfrmMain::OfferClear(bool offered) {
+    clearOffered_ = offered;
+    UpdateControls();
+}
+
 void TfrmMain::pcMainChange() {
-    // Like the other commands that reshape sections, deleting one waits while busy.
-    buttons_.tbDeleteSection->setEnabled(pcMain_->currentIndex() > 0 && !IsBusy());
     RefreshStatusBar();
     sg1Click();
 }
 
+// The selected row changed: "clear" is offered for a watch, and the watch buttons follow it.
 void TfrmMain::sg1Click() {
-    const Section& section = model_.ActiveSection();
-    const int row = pcMain_->SelectedRow();
-    const bool holdsWatch = section.IsValidRow(row) && section.Row(row).HoldsWatch();
-    buttons_.sbInfo->setEnabled(holdsWatch);
-    buttons_.sbCompare->setEnabled(
-        CanCompareVersions(section.IsValidRow(row) ? &section.Row(row) : nullptr));
-    buttons_.sbClear->setEnabled(holdsWatch);
-    // An edit would be refused while a scan, an add or an import runs, so it waits greyed out.
-    buttons_.sbEdit->setEnabled(holdsWatch && !IsBusy());
+    const Section& section = workspace_.Model().Tab(ShownTab());
+    const int row = SelectedRow();
+    watchButtons_ = WatchButtons::FollowSelection;
+    OfferClear(section.IsValidRow(row) && section.Row(row).HoldsWatch());
 }
 
-// ---- Status and clearing --------------------------------------------------------------------
+void TfrmMain::DisableToolButtons() {
+    watchButtons_ = WatchButtons::Off;
+    UpdateControls();
+}
+
+void TfrmMain::EnableToolButtons() {
+    watchButtons_ = WatchButtons::On;
+    OfferClear(true);
+}
+
+void TfrmMain::UpdateControls() {
+    const Section& section = workspace_.Model().Tab(std::max(ShownTab(), 0));
+    const int row = SelectedRow();
+    ControlInputs inputs;
+    inputs.ListActivity = workspace_.CurrentActivity();
+    inputs.AutoScanOn = autoScanCommands_->IsOn();
+    inputs.ShownTab = ShownTab();
+    inputs.SelectedRow = section.IsValidRow(row) ? &section.Row(row) : nullptr;
+    inputs.WatchButtonsFollow = watchButtons_;
+    inputs.ClearOffered = clearOffered_;
+    inputs.FileOpen = !workspace_.Model().CurrentFileName.empty();
+    const ControlStates states = DeriveControlStates(inputs);
+    buttons_.Apply(states);
+    trayCommands_->Apply(states);
+    viewCommands_->Apply(states);
+    fileCommands_->SetAsDefaultItem()->setEnabled(states.SetAsDefault);
+}
 
 void TfrmMain::RefreshStatusBar() {
-    statusPanels_->RefreshStatusBar(model_);
-}
-
-void TfrmMain::DisableToolButtons(int mode) {
-    buttons_.DisableToolButtons(mode);
-}
-
-void TfrmMain::EnableToolButtons(int mode) {
-    buttons_.EnableToolButtons(mode, pcMain_->currentIndex() == 0);
+    statusPanels_->RefreshStatusBar(workspace_.Model());
 }
 
 // ---- Scans ----------------------------------------------------------------------------------
 
-void TfrmMain::ConnectScanner() {
-    connect(&scanner_, &Scanner::BusyChanged, this, [this](bool busy) {
-        busy ? DisableToolButtons(ToolButtons::ModeBusy) : EnableToolButtons(ToolButtons::ModeBusy);
-    });
-    connect(&scanner_, &Scanner::StatusTextChanged, statusPanels_, &StatusPanels::SetPanel0);
-    connect(&scanner_, &Scanner::ProgressStarted, this, [this](int minimum, int maximum) {
-        pbMain_->setRange(minimum, maximum);
-        pbMain_->setValue(minimum);
-        pbMain_->show();
-    });
-    connect(&scanner_, &Scanner::ProgressStepped, this,
-            [this] { pbMain_->setValue(std::min(pbMain_->value() + 1, pbMain_->maximum())); });
-    connect(&scanner_, &Scanner::ProgressFinished, pbMain_, &QWidget::hide);
-    connect(&scanner_, &Scanner::StopEnabledChanged, sbStop_, &QWidget::setEnabled);
-    connect(&scanner_, &Scanner::RowUpdated, pcMain_, &SectionTabs::RowChanged);
-    connect(&scanner_, &Scanner::TabImageChanged, pcMain_, &SectionTabs::SetChangeImage);
-    connect(&scanner_, &Scanner::NotifySound, this, &TfrmMain::PlayNotifySound);
-    // The silent start-up scan announces its changes even with the window shown, once.
-    connect(&scanner_, &Scanner::ChangesAnnounced, this, [this] {
-        trayCommands_->ShowChangeNotice(silentScanRunning_ || isMinimized() || !isVisible());
-        buttons_.sbClear->setEnabled(true);
-    });
-    connect(&scanner_, &Scanner::FinishedSound, this, [this] { PlaySpecialSound(1); });
-    connect(&scanner_, &Scanner::StatusBarRefreshNeeded, this, &TfrmMain::RefreshStatusBar);
-    connect(&scanner_, &Scanner::ScanFinished, this, &TfrmMain::OnScanFinished);
-}
-
-// An add's first fetch of a slow page would otherwise leave every button grey without a word.
-void TfrmMain::ConnectWatchCommands() {
-    connect(watchCommands_, &WatchCommands::AddStarted, this, [this](const QString& address) {
-        statusPanels_->SetPanel0(QStringLiteral("Checking ") + address + QStringLiteral("..."));
-        pbMain_->setRange(0, 0);
-        pbMain_->show();
-    });
-    connect(watchCommands_, &WatchCommands::AddFinished, this, [this] {
-        // An automatic scan may have started meanwhile; its progress stays.
-        if (!scanner_.IsRunning()) {
-            pbMain_->hide();
-            statusPanels_->SetPanel0(QString());
-        }
-        CloseIfWaiting();
-    });
-}
-
-void TfrmMain::CloseIfWaiting() {
-    if (closeWhenIdle_) {
-        QTimer::singleShot(0, this, &QWidget::close);
-    }
-}
-
-bool TfrmMain::MayStartScan() {
-    // A running scan refuses the new one itself. An add or an import changes the rows a scan
-    // walks, so a scan asked for meanwhile (by a second start, say) waits for them as the commands
-    // that reshape sections do.
-    return scanner_.IsRunning() || (!RefuseWhileBusy() && fileCommands_->LockForScan());
-}
-
 void TfrmMain::tbScanClick() {
-    if (!MayStartScan()) {
-        return;
-    }
-    if (!scanner_.ScanAllTabs()) {
-        ShowNotice(QString::fromLatin1(Scanner::AlreadyRunningMessage));
-    }
+    StartScan(workspace_, *this, true);
 }
 
 void TfrmMain::tbScanCurrentClick() {
-    if (!MayStartScan()) {
-        return;
-    }
-    if (!scanner_.ScanCurrent()) {
-        ShowNotice(QString::fromLatin1(Scanner::AlreadyRunningMessage));
-    }
+    StartScan(workspace_, *this, false);
 }
 
 void TfrmMain::SpeedButton1Click() {
-    scanner_.Stop();
+    workspace_.Stop();
 }
 
 void TfrmMain::OnScanFinished() {
-    fileCommands_->UnlockAfterScan();
+    scanSounds_->PlayFinishedSound();
+    autoScanCommands_->ScanEnded();
     // The silent start-up scan announces its changes even with the window shown.
     silentScanRunning_ = false;
-    if (closeWhenIdle_) {
-        QTimer::singleShot(0, this, &QWidget::close);
-        return;
-    }
-    RunStartupScans();
-}
-
-void TfrmMain::PlayNotifySound(int scanType) {
-    if (settings_.PlayNotifySounds && scanType >= 0 && scanType < TSettings::kSoundCount) {
-        sounds_->Play(QString::fromStdString(settings_.Sound[static_cast<std::size_t>(scanType)]));
-    }
-}
-
-void TfrmMain::PlaySpecialSound(int which) {
-    if (which == 1 && settings_.PlayNotifySounds) {
-        sounds_->Play(QString::fromStdString(settings_.SoundFinished));
+    if (!closeWhenIdle_) {
+        RunStartupScans();
     }
 }
 

@@ -1,12 +1,9 @@
 #pragma once
 
-#include "core/SectionModel.h"
-#include "scan/HttpClient.h"
-#include "scan/ScanLog.h"
-#include "scan/Scanner.h"
-#include "settings/Settings.h"
-#include "settings/SettingsPaths.h"
+#include "ui/main/ControlState.h"
+#include "ui/main/MainView.h"
 #include "ui/main/MainWindowPorts.h"
+#include "ui/main/ScanSounds.h"
 #include "ui/main/ToolButtons.h"
 
 #include <QMainWindow>
@@ -29,6 +26,7 @@ class StatusPanels;
 class TrayCommands;
 class ViewCommands;
 class WatchCommands;
+class Workspace;
 
 // What the command line asks of the program.
 struct StartupOptions {
@@ -38,66 +36,25 @@ struct StartupOptions {
     static StartupOptions FromArguments(const QStringList& arguments);
 };
 
-// The main window: sections and grids, the tool and bottom bars, the status bar, the tray icon and
-// the scans started from them. It owns the settings record and the program folder, and hands them
-// to what needs them.
-class TfrmMain : public QMainWindow {
+// The main window: the sections' tabs and grids, the tool and bottom bars, the status bar and
+// the tray icon. It shows the workspace it is given and hands the commands of its menus and
+// buttons to the command classes, which change the list through the workspace.
+class TfrmMain : public QMainWindow, public MainView {
     Q_OBJECT
 
 public:
-    static constexpr const char* ProgramVersion = "v2.2";
-    static constexpr const char* ProgramDate = "February 3rd 2007";
     static constexpr int MinimumWidth = 890;
     static constexpr int MinimumHeight = 300;
 
-    TfrmMain(StartupOptions options, SettingsPaths paths, MainWindowPorts ports = {},
+    TfrmMain(StartupOptions options, Workspace& workspace, MainWindowPorts ports = {},
              QWidget* parent = nullptr);
     ~TfrmMain() override;
 
-    SectionModel& Model() { return model_; }
-    TSettings& Settings() { return settings_; }
-    MainWindowValues& WindowValues() { return windowValues_; }
-    const ScanLog& Log() const { return log_; }
-    Scanner& GetScanner() { return scanner_; }
-    HttpClient& MainClient() { return mainClient_; }
+    Workspace& Space() { return workspace_; }
     SectionTabs* Tabs() const { return pcMain_; }
     StatusPanels* Status() const { return statusPanels_; }
     const ToolButtons& Buttons() const { return buttons_; }
-
-    static QString PlainTitle();
-
-    // Commands of the tool bar, the bottom bar and the menus.
-    void tbScanClick();
-    void tbScanCurrentClick();
-    void SpeedButton1Click();
-    void sbMinimiseClick();
-    void RestoreFromTray();
-    void pcMainChange();
-    // The watch buttons follow the selected row; every change of the selection runs this.
-    void sg1Click();
-
-    void RefreshStatusBar();
-    void DisableToolButtons(int mode);
-    void EnableToolButtons(int mode);
-
-    // A scan, an add's first fetch or an import runs.
-    bool IsBusy() const;
-    // A command that would add, remove or reorder rows or sections is refused while busy, with a
-    // notice in the status bar.
-    bool RefuseWhileBusy();
-    // A word in the status bar that hover hints do not hide.
-    void ShowNotice(const QString& text);
-    // The scan-finished sound when which is 1.
-    void PlaySpecialSound(int which);
-
-    UserPrompts& Prompts() { return *prompts_; }
-    ShellOpener& Shell() { return *shell_; }
-    SoundPlayer& Sounds() { return *sounds_; }
-    const SettingsPaths& Paths() const { return paths_; }
     QProgressBar* ProgressBar() const { return pbMain_; }
-    const Clock& Time() const { return *clock_; }
-    // The snapshot folder in use; the per-user default is created when missing.
-    std::string SnapshotFolder();
     FileCommands& Files() { return *fileCommands_; }
     WatchCommands& Watches() { return *watchCommands_; }
     ListCommands& Lists() { return *listCommands_; }
@@ -107,6 +64,31 @@ public:
     ClearCommands& Clears() { return *clearCommands_; }
     TrayCommands& Tray() { return *trayCommands_; }
     AutoScanCommands& AutoScan() { return *autoScanCommands_; }
+
+    // Commands of the tool bar, the bottom bar and the tray.
+    void tbScanClick();
+    void tbScanCurrentClick();
+    void SpeedButton1Click();
+    void sbMinimiseClick();
+    void RestoreFromTray();
+
+    // The handlers after which the buttons, menu items and tray items follow the window's state.
+    void pcMainChange();
+    void sg1Click();
+    void DisableToolButtons();
+    void EnableToolButtons();
+    void RefreshStatusBar();
+
+    // MainView
+    int ShownTab() const override;
+    int SelectedRow() const override;
+    void SelectRow(int tab, int row) override;
+    SortOrder NextSort(int tab, int clickedColumn) override;
+    void SetTitle(const QString& title) override;
+    void ShowNotice(const QString& text) override;
+    bool RefuseWhileBusy() override;
+    void OfferClear(bool offered) override;
+    QWidget* DialogParent() override { return this; }
 
 signals:
     // The window closed for good (the close was allowed and the settings were stored).
@@ -119,48 +101,41 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    void MakePorts(const MainWindowPorts& ports);
+    void MakeCommands(const MainWindowPorts& ports);
     void BuildMenus();
     void BuildToolBar();
     QWidget* BuildBottomBar();
-    void ConnectScanner();
-    void ConnectWatchCommands();
-    // Whether a scan may be asked of the scanner now; says why not when it may not.
-    bool MayStartScan();
-    // Exit waited for a scan, an add or an import: the window closes now that it ended.
-    void CloseIfWaiting();
+    void ConnectWorkspace();
+    void ConnectTabs();
+    // Derives the enabled state of every button, menu item and tray item and applies it.
+    void UpdateControls();
     void ApplyStoredBounds();
     void FormShow();
     void RunStartupScans();
+    void OnActivityChanged();
     void OnScanFinished();
-    void PlayNotifySound(int scanType);
 
     StartupOptions options_;
-    SettingsPaths paths_;
-    TSettings settings_;
-    MainWindowValues windowValues_;
+    Workspace& workspace_;
     std::string programPath_;
-    SectionModel model_;
-    ScanLog log_;
 
     std::unique_ptr<UserPrompts> ownPrompts_;
     std::unique_ptr<SoundPlayer> ownSounds_;
     std::unique_ptr<ShellOpener> ownShell_;
-    UserPrompts* prompts_;
-    SoundPlayer* sounds_;
-    ShellOpener* shell_;
-    SystemClock systemClock_;
-    const Clock* clock_;
-
-    HttpClient mainClient_;
-    Scanner scanner_;
+    UserPrompts* prompts_ = nullptr;
+    SoundPlayer* sounds_ = nullptr;
+    ShellOpener* shell_ = nullptr;
+    std::unique_ptr<ScanSounds> scanSounds_;
 
     ToolButtons buttons_;
     SectionTabs* pcMain_ = nullptr;
     StatusPanels* statusPanels_ = nullptr;
     QProgressBar* pbMain_ = nullptr;
-    QToolButton* sbStop_ = nullptr;
-    QWidget* bottomBar_ = nullptr;
     QMenu* fileMenu_ = nullptr;
+    QMenu* toolsMenu_ = nullptr;
+    QMenu* helpMenu_ = nullptr;
+    TrayCommands* trayCommands_ = nullptr;
     FileCommands* fileCommands_ = nullptr;
     ListCommands* listCommands_ = nullptr;
     WatchCommands* watchCommands_ = nullptr;
@@ -168,9 +143,12 @@ private:
     HelpCommands* helpCommands_ = nullptr;
     SectionCommands* sectionCommands_ = nullptr;
     ClearCommands* clearCommands_ = nullptr;
-    TrayCommands* trayCommands_ = nullptr;
     AutoScanCommands* autoScanCommands_ = nullptr;
 
+    WatchButtons watchButtons_ = WatchButtons::Off;
+    bool clearOffered_ = false;
+    // What the list was busy with before it went idle.
+    Activity lastActivity_ = Activity::Idle;
     bool startupDone_ = false;
     // Exit waits for a running scan, add or import to end.
     bool closeWhenIdle_ = false;

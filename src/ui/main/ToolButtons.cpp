@@ -1,39 +1,24 @@
 #include "ui/main/ToolButtons.h"
 
+#include "ui/common/Buttons.h"
+#include "ui/main/ControlState.h"
 #include "ui/main/Images.h"
 
 namespace zelmox {
 
-namespace {
-
-QToolButton* MakeButton(const QString& name, const QString& caption, const QString& hint,
-                        const QString& image, Qt::ToolButtonStyle style, QSize minimumSize) {
-    auto* button = new QToolButton;
-    button->setObjectName(name);
-    button->setText(caption);
-    button->setToolTip(hint);
-    button->setStatusTip(hint);
-    button->setIcon(ButtonImage(image));
-    button->setToolButtonStyle(style);
-    button->setAutoRaise(true);
-    // At least the classic size; wider where the system's font needs room for the caption.
-    button->setMinimumSize(minimumSize);
-    return button;
-}
-
-} // namespace
-
 QToolButton* MakeToolButton(const QString& name, const QString& caption, const QString& hint,
                             const QString& image) {
-    QToolButton* button =
-        MakeButton(name, caption, hint, image, Qt::ToolButtonTextUnderIcon, QSize(86, 68));
+    // At least the classic size; wider where the system's font needs room for the caption.
+    QToolButton* button = MakeButton(
+        {name, caption, hint, ButtonImage(image), Qt::ToolButtonTextUnderIcon, QSize(86, 68)});
     button->setIconSize(QSize(48, 48));
     return button;
 }
 
 QToolButton* MakeBottomButton(const QString& name, const QString& caption, const QString& hint,
                               const QString& image) {
-    return MakeButton(name, caption, hint, image, Qt::ToolButtonTextBesideIcon, QSize(71, 31));
+    return MakeButton(
+        {name, caption, hint, ButtonImage(image), Qt::ToolButtonTextBesideIcon, QSize(71, 31)});
 }
 
 void ToolButtons::Create() {
@@ -66,40 +51,25 @@ void ToolButtons::Create() {
     sbClear =
         MakeBottomButton("sbClear", "clear", "clear the status of the current selection", "clear");
     sbEdit = MakeBottomButton("sbEdit", "edit", "edit the current watch", "edit");
-    tbDeleteSection->setEnabled(false);
-    for (QToolButton* button : {sbCompare, sbInfo, sbClear, sbEdit}) {
-        button->setEnabled(false);
-    }
+    sbStop = MakeBottomButton("sbStop", "Stop", "stop the current scan", "stop");
+    sbStop->setMinimumSize(79, 31);
 }
 
-void ToolButtons::DisableToolButtons(int mode) {
-    for (QToolButton* button :
-         {tbSave, tbScan, tbScanCurrent, sbCompare, sbInfo, sbClear, sbEdit, tbAddWatch,
-          tbDeleteWatch, tbAddSection, tbDeleteSection, tbRenameSection}) {
-        button->setEnabled(false);
-    }
-    if (mode != ModeAutoScan) {
-        tbAutoScan->setEnabled(false);
-    }
-    if (mode == ModeAutoScan) {
-        miTTStart->setEnabled(false);
-        miTTStop->setEnabled(true);
-    }
-}
-
-void ToolButtons::EnableToolButtons(int mode, bool firstTabActive) {
-    for (QToolButton* button :
-         {tbSave, tbScan, tbScanCurrent, tbAutoScan, tbAddWatch, tbDeleteWatch, tbAddSection,
-          sbCompare, sbInfo, sbClear, sbEdit, tbRenameSection}) {
-        button->setEnabled(true);
-    }
-    if (!firstTabActive) {
-        tbDeleteSection->setEnabled(true);
-    }
-    if (mode == ModeAutoScan) {
-        miTTStart->setEnabled(true);
-        miTTStop->setEnabled(false);
-    }
+void ToolButtons::Apply(const ControlStates& states) const {
+    tbSave->setEnabled(states.Save);
+    tbScan->setEnabled(states.Scan);
+    tbScanCurrent->setEnabled(states.ScanCurrent);
+    tbAutoScan->setEnabled(states.AutoScan);
+    tbAddWatch->setEnabled(states.AddWatch);
+    tbDeleteWatch->setEnabled(states.DeleteWatch);
+    tbAddSection->setEnabled(states.AddSection);
+    tbDeleteSection->setEnabled(states.DeleteSection);
+    tbRenameSection->setEnabled(states.RenameSection);
+    sbCompare->setEnabled(states.Compare);
+    sbInfo->setEnabled(states.Info);
+    sbClear->setEnabled(states.Clear);
+    sbEdit->setEnabled(states.Edit);
+    sbStop->setEnabled(states.Stop);
 }
 
 } // namespace zelmox

@@ -1,9 +1,10 @@
 #pragma once
 
-#include <QAction>
 #include <QToolButton>
 
 namespace zelmox {
+
+struct ControlStates;
 
 // A large tool-bar button: the image above its caption, the hint shown on hover.
 QToolButton* MakeToolButton(const QString& name, const QString& caption, const QString& hint,
@@ -12,12 +13,8 @@ QToolButton* MakeToolButton(const QString& name, const QString& caption, const Q
 QToolButton* MakeBottomButton(const QString& name, const QString& caption, const QString& hint,
                               const QString& image);
 
-// The buttons whose enabled state the busy modes switch: mode 1 while automatic scanning is on,
-// mode 2 while a scan or a file operation runs.
+// The tool bar's and the bottom bar's buttons whose enabled state follows the window's state.
 struct ToolButtons {
-    static constexpr int ModeAutoScan = 1;
-    static constexpr int ModeBusy = 2;
-
     QToolButton* tbSave = nullptr;
     QToolButton* tbScan = nullptr;
     QToolButton* tbScanCurrent = nullptr;
@@ -31,15 +28,11 @@ struct ToolButtons {
     QToolButton* sbInfo = nullptr;
     QToolButton* sbClear = nullptr;
     QToolButton* sbEdit = nullptr;
-    QAction* miTTStart = nullptr;
-    QAction* miTTStop = nullptr;
+    QToolButton* sbStop = nullptr;
 
-    // Makes the buttons with their captions, hints and images, as a window that just opened shows
-    // them: the four watch buttons and "Delete Section" disabled.
+    // Makes the buttons with their captions, hints and images.
     void Create();
-    void DisableToolButtons(int mode);
-    // firstTabActive: "Delete Section" stays as it is while the first tab is shown.
-    void EnableToolButtons(int mode, bool firstTabActive);
+    void Apply(const ControlStates& states) const;
 };
 
 } // namespace zelmox

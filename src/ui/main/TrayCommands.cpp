@@ -1,9 +1,8 @@
 #include "ui/main/TrayCommands.h"
 
-#include "ui/main/ClearCommands.h"
+#include "ui/main/ControlState.h"
+#include "ui/main/ProgramVersion.h"
 #include "ui/main/QtPorts.h"
-#include "ui/main/TfrmMain.h"
-#include "ui/main/ToolButtons.h"
 
 #include <QMenu>
 
@@ -16,40 +15,42 @@ constexpr int BalloonMs = 10'000;
 const QString ChangeDetected = QStringLiteral("Change Detected!");
 
 QString Hint() {
-    return QStringLiteral("Zelmox ") + TfrmMain::ProgramVersion;
+    return QStringLiteral("Zelmox ") + QLatin1String(ProgramVersion);
 }
 
 } // namespace
 
-TrayCommands::TrayCommands(TfrmMain& window, TrayIcon* tray, ToolButtons& buttons)
-    : QObject(&window), window_(window) {
-    BuildMenu(buttons);
-    tray_ = tray != nullptr ? tray
-                            : new QtTrayIcon(
-                                  puToolTray_, [&window] { window.RestoreFromTray(); }, this);
+TrayCommands::TrayCommands(TrayIcon* tray, QWidget* window) : QObject(window) {
+    BuildMenu(window);
+    tray_ = tray != nullptr
+                ? tray
+                : new QtTrayIcon(puToolTray_, [this] { emit RestoreRequested(); }, this);
     tray_->SetHint(Hint());
     tray_->SetImage(TrayIcon::Idle);
 }
 
-void TrayCommands::BuildMenu(ToolButtons& buttons) {
-    puToolTray_ = new QMenu(&window_);
+void TrayCommands::BuildMenu(QWidget* window) {
+    puToolTray_ = new QMenu(window);
     puToolTray_->setObjectName(QStringLiteral("puToolTray"));
     puToolTray_->addAction(Hint())->setEnabled(false);
     puToolTray_->addSeparator();
-    QAction* restore =
-        puToolTray_->addAction(QStringLiteral("restore"), &window_, &TfrmMain::RestoreFromTray);
-    restore->setObjectName(QStringLiteral("restore1"));
+    puToolTray_->addAction(QStringLiteral("restore"), this, &TrayCommands::RestoreRequested)
+        ->setObjectName(QStringLiteral("restore1"));
     puToolTray_->addSeparator();
-    // Automatic scanning connects them.
-    buttons.miTTStart = puToolTray_->addAction(QStringLiteral("start"));
-    buttons.miTTStart->setObjectName(QStringLiteral("miTTStart"));
-    buttons.miTTStop = puToolTray_->addAction(QStringLiteral("stop"));
-    buttons.miTTStop->setObjectName(QStringLiteral("miTTStop"));
-    buttons.miTTStop->setEnabled(false);
+    miTTStart_ =
+        puToolTray_->addAction(QStringLiteral("start"), this, &TrayCommands::AutoScanToggled);
+    miTTStart_->setObjectName(QStringLiteral("miTTStart"));
+    miTTStop_ =
+        puToolTray_->addAction(QStringLiteral("stop"), this, &TrayCommands::AutoScanToggled);
+    miTTStop_->setObjectName(QStringLiteral("miTTStop"));
     puToolTray_->addSeparator();
-    QAction* clear = puToolTray_->addAction(QStringLiteral("clear"), &window_.Clears(),
-                                            &ClearCommands::miClearAllClick);
-    clear->setObjectName(QStringLiteral("clear2"));
+    puToolTray_->addAction(QStringLiteral("clear"), this, &TrayCommands::ClearAllRequested)
+        ->setObjectName(QStringLiteral("clear2"));
+}
+
+void TrayCommands::Apply(const ControlStates& states) const {
+    miTTStart_->setEnabled(states.TrayStart);
+    miTTStop_->setEnabled(states.TrayStop);
 }
 
 void TrayCommands::ShowAutoScan(bool on) {

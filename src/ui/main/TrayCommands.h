@@ -1,29 +1,30 @@
 #pragma once
 
-#include "ui/dialogs/Ports.h"
+#include "ui/common/Ports.h"
 
 #include <QObject>
-#include <memory>
 
+class QAction;
 class QMenu;
+class QWidget;
 
 namespace zelmox {
 
-class TfrmMain;
-struct ToolButtons;
+struct ControlStates;
 
 // The tray icon, the program's status light: idle, automatic scanning on, a change found, and the
-// radar while a timed scan runs; its hint, its balloon notice and its menu (puToolTray).
+// radar while a timed scan runs; its hint, its balloon notice and its menu (puToolTray), whose
+// items are told through the signals.
 class TrayCommands : public QObject {
     Q_OBJECT
 
 public:
-    // tray is the port, or null for the desktop's own tray icon. The menu's "start" and "stop"
-    // go into buttons, for the busy modes to switch.
-    TrayCommands(TfrmMain& window, TrayIcon* tray, ToolButtons& buttons);
+    // tray is the port, or null for the desktop's own tray icon; window owns the menu.
+    TrayCommands(TrayIcon* tray, QWidget* window);
 
     TrayIcon& Icon() { return *tray_; }
     QMenu* Menu() const { return puToolTray_; }
+    void Apply(const ControlStates& states) const;
 
     // Image and hint of automatic scanning switched on or off.
     void ShowAutoScan(bool on);
@@ -34,11 +35,18 @@ public:
     // The idle image whatever the automatic scanning, as emptying the window shows it.
     void ShowFirstImage();
 
-private:
-    void BuildMenu(ToolButtons& buttons);
+signals:
+    void RestoreRequested();
+    // "start" or "stop".
+    void AutoScanToggled();
+    void ClearAllRequested();
 
-    TfrmMain& window_;
+private:
+    void BuildMenu(QWidget* window);
+
     QMenu* puToolTray_ = nullptr;
+    QAction* miTTStart_ = nullptr;
+    QAction* miTTStop_ = nullptr;
     TrayIcon* tray_ = nullptr;
     bool autoScanOn_ = false;
 };

@@ -2,31 +2,32 @@
 
 #include "core/PlainText.h"
 #include "core/Snapshot.h"
-#include "ui/dialogs/DisplayText.h"
-#include "ui/main/SectionGrid.h"
-#include "ui/main/SectionTableModel.h"
-#include "ui/main/SectionTabs.h"
-#include "ui/main/TfrmMain.h"
+#include "ui/common/DisplayText.h"
+#include "ui/main/ControlState.h"
+#include "ui/main/MainView.h"
 #include "ui/viewers/TfrmComparison.h"
 #include "ui/viewers/TfrmDifferences.h"
 #include "ui/viewers/TfrmHelp.h"
 #include "ui/viewers/TfrmInformation.h"
 #include "ui/viewers/TfrmLogWindow.h"
 #include "ui/viewers/TfrmWatch.h"
+#include "workspace/Workspace.h"
 
 #include <QMenu>
 #include <QToolButton>
 
 namespace zelmox {
 
-bool CanCompareVersions(const WatchRow* row) {
-    return row != nullptr && row->HoldsWatch() && row->Object.Watch.Manual != 1;
+ViewCommands::ViewCommands(Workspace& workspace, UserPrompts& prompts, MainView& view,
+                           ShellOpener& shell, QWidget* window)
+    : QObject(window), workspace_(workspace), prompts_(prompts), view_(view), shell_(shell),
+      frmWatch_(new TfrmWatch(window)), frmLogWindow_(new TfrmLogWindow(window)) {
+    BuildOpenDocMenu(window);
 }
 
-ViewCommands::ViewCommands(TfrmMain& window, ShellOpener& shell)
-    : QObject(&window), window_(window), shell_(shell), frmWatch_(new TfrmWatch(&window)),
-      frmLogWindow_(new TfrmLogWindow(&window)) {
-    BuildOpenDocMenu();
+void ViewCommands::Apply(const ControlStates& states) const {
+    miDifferences_->setEnabled(states.Differences);
+    information1_->setEnabled(states.Information);
 }
 
 void ViewCommands::AddMenuItems(QMenu& tools, QMenu& help) {
@@ -49,8 +50,8 @@ HelpOpener ViewCommands::HelpPages() const {
         [&shell = shell_](const QString& page, QWidget* opener) { ShowHelp(page, shell, opener); };
 }
 
-void ViewCommands::BuildOpenDocMenu() {
-    puOpenDoc_ = new QMenu(&window_);
+void ViewCommands::BuildOpenDocMenu(QWidget* window) {
+    puOpenDoc_ = new QMenu(window);
     puOpenDoc_->setObjectName(QStringLiteral("puOpenDoc"));
     puOpenDoc_->addAction(QStringLiteral("- Open Watch -"))->setEnabled(false);
     puOpenDoc_->addSeparator();
@@ -68,28 +69,16 @@ void ViewCommands::BuildOpenDocMenu() {
     add("Live Version", "miLive", &ViewCommands::miLiveClick);
     puOpenDoc_->addSeparator();
     information1_ = add("Information", "Information1", &ViewCommands::Information1Click);
-    connect(puOpenDoc_, &QMenu::aboutToShow, this, [this] {
-        const WatchRow* row = SelectedRow();
-        // Only a page or a plain text has words to compare.
-        miDifferences_->setEnabled(CanCompareVersions(row) &&
-                                   ContentOf(row->Object.Watch.Address) != SnapshotContent::Other);
-        // Unlike the "info" button, the menu also shows the page of an empty section's
-        // placeholder row.
-        information1_->setEnabled(row != nullptr);
-    });
 }
 
+// The right-click selected its row; the items follow the selection as the buttons do.
 void ViewCommands::PopUpOpenDoc(const QPoint& globalPosition) {
-    // The right-click selected its row; the buttons, and with them the menu, follow it as they
-    // follow a click.
-    window_.sg1Click();
     puOpenDoc_->popup(globalPosition);
 }
 
 const WatchRow* ViewCommands::SelectedRow() const {
-    const SectionGrid* grid = window_.Tabs()->ActiveGrid();
-    const Section& section = window_.Model().ActiveSection();
-    const int row = grid != nullptr ? grid->SelectedRow() : -1;
+    const Section& section = workspace_.Model().Tab(view_.ShownTab());
+    const int row = view_.SelectedRow();
     return section.IsValidRow(row) ? &section.Row(row) : nullptr;
 }
 
@@ -102,15 +91,15 @@ const TWatchObject* ViewCommands::SelectedWatch() const {
 // there to read.
 void ViewCommands::sbCompareClick() {
     if (const TWatchObject* object = SelectedWatch()) {
-        TfrmComparison::ShowComparison(object->Watch, window_.SnapshotFolder(), window_.Settings(),
-                                       window_.Prompts(), &window_);
+        TfrmComparison::ShowComparison(object->Watch, workspace_.SnapshotFolder(),
+                                       workspace_.Settings(), prompts_, view_.DialogParent());
     }
 }
 
 void ViewCommands::OpenSnapshot(std::string_view suffix) {
     if (const TWatchObject* object = SelectedWatch()) {
         shell_.RunProgram(
-            ShowText(SnapshotFileName(window_.SnapshotFolder(), object->Watch, suffix)));
+            ShowText(SnapshotFileName(workspace_.SnapshotFolder(), object->Watch, suffix)));
     }
 }
 
@@ -134,20 +123,20 @@ void ViewCommands::miLiveClick() {
 
 void ViewCommands::miDifferencesClick() {
     if (const TWatchObject* object = SelectedWatch()) {
-        const std::string folder = window_.SnapshotFolder();
+        const std::string folder = workspace_.SnapshotFolder();
         const TWatch& watch = object->Watch;
         TfrmDifferences::ShowDifferences(
             {PageVersion::Stored(SnapshotFileName(folder, watch, SuffixBefore)),
              PageVersion::Stored(SnapshotFileName(folder, watch, SuffixAfter)),
              ContentOf(watch.Address)},
-            watch.Description, &window_);
+            watch.Description, view_.DialogParent());
     }
 }
 
 // The placeholder of an empty section has a page too: every field empty.
 void ViewCommands::sbInfoClick() {
     if (const WatchRow* row = SelectedRow()) {
-        ShowWatchInformation(row->Object, window_.SnapshotFolder(), &window_);
+        ShowWatchInformation(row->Object, workspace_.SnapshotFolder(), view_.DialogParent());
     }
 }
 
@@ -156,15 +145,15 @@ void ViewCommands::Information1Click() {
 }
 
 void ViewCommands::Info1Click() {
-    frmWatch_->ShowStatistics(window_.Model());
+    frmWatch_->ShowStatistics(workspace_.Model());
 }
 
 void ViewCommands::LogWindow1Click() {
-    frmLogWindow_->ShowLog(window_.Log().Lines());
+    frmLogWindow_->ShowLog(workspace_.Log().Lines());
 }
 
 void ViewCommands::Help2Click() {
-    ShowHelp(QString(), shell_, &window_);
+    ShowHelp(QString(), shell_, view_.DialogParent());
 }
 
 } // namespace zelmox

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/dialogs/Ports.h"
+#include "ui/common/Ports.h"
 
 #include <QObject>
 #include <string_view>
@@ -11,15 +11,13 @@ class QPoint;
 
 namespace zelmox {
 
+class MainView;
 class TfrmLogWindow;
-class TfrmMain;
 class TfrmWatch;
+class Workspace;
+struct ControlStates;
 struct TWatchObject;
 struct WatchRow;
-
-// Whether a row's stored versions can be compared: a watch that scans fetch (a manual watch has no
-// copies). The compare button and the grids' "Differences" both follow it.
-bool CanCompareVersions(const WatchRow* row);
 
 // Looking at what the scans recorded: the comparison window, the grids' open-version menu
 // (puOpenDoc), the differences view, the information page of a watch, the statistics of the
@@ -28,9 +26,12 @@ class ViewCommands : public QObject {
     Q_OBJECT
 
 public:
-    ViewCommands(TfrmMain& window, ShellOpener& shell);
+    // window owns the menu and the windows that live as long as it does.
+    ViewCommands(Workspace& workspace, UserPrompts& prompts, MainView& view, ShellOpener& shell,
+                 QWidget* window);
 
     QMenu* OpenDocMenu() const { return puOpenDoc_; }
+    void Apply(const ControlStates& states) const;
     void PopUpOpenDoc(const QPoint& globalPosition);
     // Tools > "Information" and "Log Window", Help > "Help".
     void AddMenuItems(QMenu& tools, QMenu& help);
@@ -50,14 +51,16 @@ public:
     void Help2Click();
 
 private:
-    void BuildOpenDocMenu();
+    void BuildOpenDocMenu(QWidget* window);
     // The top selected row of the active grid, the empty placeholder included.
     const WatchRow* SelectedRow() const;
     // The watch of the top selected row of the active grid, when the row's address is not empty.
     const TWatchObject* SelectedWatch() const;
     void OpenSnapshot(std::string_view suffix);
 
-    TfrmMain& window_;
+    Workspace& workspace_;
+    UserPrompts& prompts_;
+    MainView& view_;
     ShellOpener& shell_;
     QMenu* puOpenDoc_ = nullptr;
     QAction* miDifferences_ = nullptr;

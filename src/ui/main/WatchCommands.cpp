@@ -1,147 +1,86 @@
 #include "ui/main/WatchCommands.h"
 
-#include "core/ImportedWatch.h"
-#include "core/SnapshotStore.h"
-#include "ui/dialogs/DisplayText.h"
+#include "ui/common/DisplayText.h"
 #include "ui/dialogs/TfrmAddWatch.h"
-#include "ui/main/SectionGrid.h"
-#include "ui/main/SectionTableModel.h"
-#include "ui/main/SectionTabs.h"
-#include "ui/main/TfrmMain.h"
-#include "ui/main/ViewCommands.h"
+#include "ui/main/CommandFeedback.h"
+#include "ui/main/MainView.h"
+#include "workspace/Workspace.h"
 
 namespace zelmox {
 
-WatchCommands::WatchCommands(TfrmMain& window) : QObject(&window), window_(window) {}
+WatchCommands::WatchCommands(Workspace& workspace, UserPrompts& prompts, MainView& view,
+                             HelpOpener help, QObject* parent)
+    : QObject(parent), workspace_(workspace), prompts_(prompts), view_(view),
+      help_(std::move(help)) {
+    connect(&workspace, &Workspace::AddFinished, this, &WatchCommands::EndAdd);
+}
 
 int WatchCommands::SelectedWatchRow() const {
-    Section& section = window_.Model().ActiveSection();
-    const int row = window_.Tabs()->SelectedRow();
+    const Section& section = workspace_.Model().Tab(view_.ShownTab());
+    const int row = view_.SelectedRow();
     return section.IsValidRow(row) && section.Row(row).HoldsWatch() ? row : 0;
 }
 
 void WatchCommands::tbAddWatchClick() {
-    if (window_.RefuseWhileBusy()) {
+    if (view_.RefuseWhileBusy()) {
         return;
     }
-    TWatch record = ExecuteAddWatch(window_.Settings(), window_.Prompts(), &window_,
-                                    window_.Views().HelpPages());
-    if (record.Address.empty() || window_.RefuseWhileBusy()) {
-        return;
-    }
-    Section& section = window_.Model().ActiveSection();
-    if (record.Manual == 1) {
-        AddManualWatch(std::move(record), section);
-        return;
-    }
-    // The window stays live during the first fetch; what would change the sections waits.
-    adding_ = true;
-    window_.DisableToolButtons(ToolButtons::ModeBusy);
-    ContentFetch* fetch =
-        window_.MainClient().FetchContent(QByteArray::fromStdString(record.Address));
-    emit AddStarted(ShowText(record.Address));
-    connect(fetch, &ContentFetch::Finished, this,
-            [this, record = std::move(record), &section](const FetchResult& result) {
-                adding_ = false;
-                window_.EnableToolButtons(ToolButtons::ModeBusy);
-                // The bottom buttons follow the selection again.
-                window_.sg1Click();
-                AddFetchedWatch(record, section, result.Ok, result.Content);
-                emit AddFinished();
-            });
-}
-
-void WatchCommands::AddManualWatch(TWatch record, Section& section) {
-    record.LastScan = "n/a";
-    record.LastChange = "n/a";
-    record.BeforeChange = "n/a";
-    record.OriginalSize = 0;
-    record.BeforeSize = 0;
-    record.AfterSize = 0;
-    section.AddWatchRow({false, 0, std::move(record), {}}, "*");
-    ShowNewRow(section, false);
-    window_.RefreshStatusBar();
-}
-
-void WatchCommands::AddFetchedWatch(TWatch record, Section& section, bool ok,
-                                    const QByteArray& content) {
-    if (!ok || content.isEmpty()) {
-        window_.Prompts().Error(QStringLiteral("Error opening page: ") + ShowText(record.Address) +
-                                QStringLiteral("\r\rProcess was cancelled."));
-        window_.RefreshStatusBar();
-        return;
-    }
-    const std::string_view bytes(content.constData(), static_cast<std::size_t>(content.size()));
-    RecordFirstContent(record, bytes, window_.Time());
-    const std::string folder = window_.SnapshotFolder();
-    const bool saved = WriteInitialSnapshots(folder, record, bytes);
-    section.AddWatchRow({false, 0, std::move(record), {}}, "*");
-    ShowNewRow(section, true);
-    window_.pcMainChange();
-    window_.RefreshStatusBar();
-    // The watch is kept all the same: its next scans store their copies when the folder allows.
-    if (!saved) {
-        window_.Prompts().Error(
-            QStringLiteral("The watch was added, but its first copy could not be saved in \"") +
-            ShowText(folder) + QStringLiteral("\"."));
+    TWatch record =
+        ExecuteAddWatch(workspace_.Settings(), prompts_, view_.DialogParent(), help_);
+    if (!record.Address.empty()) {
+        ReportResult(workspace_.AddWatch(std::move(record)), prompts_, view_);
     }
 }
 
-void WatchCommands::ShowNewRow(Section& section, bool select) {
-    SectionTabs* tabs = window_.Tabs();
-    for (int tab = 0; tab < window_.Model().TabCount(); ++tab) {
-        if (&window_.Model().Tab(tab) == &section) {
-            tabs->RowAppended(tab);
-            if (select) {
-                tabs->Grid(tab)->SelectRow(section.RowCount() - 1);
-            }
+void WatchCommands::EndAdd(const AddOutcome& outcome) {
+    if (!outcome.Added) {
+        prompts_.Error(QStringLiteral("Error opening page: ") + ShowText(outcome.Address) +
+                       QStringLiteral("\r\rProcess was cancelled."));
+    } else {
+        view_.SelectRow(outcome.Tab, outcome.Row);
+        // The watch is kept all the same: its next scans store their copies when the folder
+        // allows.
+        if (!outcome.SnapshotsSaved) {
+            prompts_.Error(
+                QStringLiteral("The watch was added, but its first copy could not be saved in \"") +
+                ShortenedName(ShowText(outcome.SnapshotFolder)) + QStringLiteral("\"."));
         }
     }
+    emit AddFinished();
 }
 
 void WatchCommands::sbEditClick() {
     const int row = SelectedWatchRow();
     if (row == 0) {
-        window_.ShowNotice(QStringLiteral("Select the watch to edit first."));
+        view_.ShowNotice(QStringLiteral("Select the watch to edit first."));
         return;
     }
-    if (window_.RefuseWhileBusy()) {
+    if (view_.RefuseWhileBusy()) {
         return;
     }
-    WatchRow& watchRow = window_.Model().ActiveSection().Row(row);
-    const TWatch old = watchRow.Object.Watch;
-    const TWatch edited = ExecuteEditWatch(old, window_.Settings(), window_.Prompts(),
-                                           window_.Time(), &window_, window_.Views().HelpPages());
-    // A timed scan may have started while the dialog was open; the row may have gone only
-    // through a refused command.
-    if (edited.Address.empty() || window_.RefuseWhileBusy() || SelectedWatchRow() != row) {
-        return;
-    }
-    watchRow.Object.Watch = edited;
-    watchRow.Cells[ColAddress] = edited.Address;
-    watchRow.Cells[ColDescription] = edited.Description;
-    window_.Tabs()->RowChanged(window_.Model().ActiveTab(), row);
-    window_.pcMainChange();
-    if (edited.AddressMD5 != old.AddressMD5) {
-        CarryOverSnapshots(window_.SnapshotFolder(), old, edited);
+    const int tab = view_.ShownTab();
+    const TWatch old = workspace_.Model().Tab(tab).Row(row).Object.Watch;
+    const TWatch edited = ExecuteEditWatch(old, workspace_.Settings(), prompts_,
+                                           workspace_.Time(), view_.DialogParent(), help_);
+    // The row may have gone meanwhile only through a refused command.
+    if (!edited.Address.empty() && SelectedWatchRow() == row) {
+        ReportResult(workspace_.EditWatch(tab, row, edited), prompts_, view_);
     }
 }
 
 void WatchCommands::tbDeleteWatchClick() {
-    const int row = window_.Tabs()->SelectedRow();
-    if (!window_.Model().ActiveSection().IsValidRow(row)) {
-        window_.ShowNotice(QStringLiteral("Select the watch to delete first."));
+    const int tab = view_.ShownTab();
+    const int row = view_.SelectedRow();
+    if (!workspace_.Model().Tab(tab).IsValidRow(row)) {
+        view_.ShowNotice(QStringLiteral("Select the watch to delete first."));
         return;
     }
-    if (window_.RefuseWhileBusy()) {
+    if (view_.RefuseWhileBusy()) {
         return;
     }
-    if (!window_.Prompts().AskYesNo(QStringLiteral("Delete Watch?\r\rAre you sure?")) ||
-        window_.RefuseWhileBusy()) {
-        return;
+    if (prompts_.AskYesNo(QStringLiteral("Delete Watch?\r\rAre you sure?"))) {
+        ReportResult(workspace_.DeleteWatch(tab, row), prompts_, view_);
     }
-    window_.Tabs()->DeleteRow(window_.Model().ActiveTab(), row);
-    window_.RefreshStatusBar();
 }
 
 } // namespace zelmox

@@ -1,6 +1,6 @@
 #include "ui/viewers/HelpBrowser.h"
 
-#include "ui/dialogs/Ports.h"
+#include "ui/common/Ports.h"
 
 #include <QFile>
 #include <QTextDocument>

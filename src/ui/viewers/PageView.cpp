@@ -1,8 +1,8 @@
 #include "ui/viewers/PageView.h"
 
 #include "core/Address.h"
-#include "ui/dialogs/AddressUrl.h"
-#include "ui/dialogs/DisplayText.h"
+#include "ui/common/AddressUrl.h"
+#include "ui/common/DisplayText.h"
 #include "ui/viewers/SnapshotSchemeHandler.h"
 #include "ui/viewers/WebViews.h"
 

@@ -6,8 +6,8 @@
 #include "core/StoredPage.h"
 #include "core/VisibleText.h"
 #include "scan/HttpClient.h"
-#include "ui/dialogs/AddressUrl.h"
-#include "ui/dialogs/DisplayText.h"
+#include "ui/common/AddressUrl.h"
+#include "ui/common/DisplayText.h"
 #include "ui/viewers/WebViews.h"
 
 #include <QBuffer>

@@ -1,8 +1,10 @@
 #include "ui/viewers/TfrmAbout.h"
 
+#include "ui/common/Buttons.h"
+
 #include "core/SystemText.h"
-#include "ui/dialogs/DisplayText.h"
-#include "ui/dialogs/Ports.h"
+#include "ui/common/DisplayText.h"
+#include "ui/common/Ports.h"
 #include "ui/viewers/MakerSite.h"
 
 #include <QIcon>
@@ -38,12 +40,9 @@ QLabel* MakeLabel(QWidget* parent, const QString& name, int top) {
     return label;
 }
 
-QToolButton* MakeButton(QWidget* parent, const QString& name, const QString& caption,
-                        const QRect& geometry) {
-    auto* button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setText(caption);
-    button->setAutoRaise(true);
+QToolButton* MakePlacedButton(QWidget* parent, const QString& name, const QString& caption,
+                              const QRect& geometry) {
+    QToolButton* button = MakeButton({name, caption}, parent);
     button->setGeometry(geometry);
     return button;
 }
@@ -85,14 +84,14 @@ void TfrmAbout::BuildControls() {
     image3_->setGeometry(302, 128, CubePicture::Size, CubePicture::Size);
 
     const QString email = MakerEmail();
-    QToolButton* sbEmail = MakeButton(this, QStringLiteral("sbEmail"), email, {8, 264, 185, 22});
+    QToolButton* sbEmail = MakePlacedButton(this, QStringLiteral("sbEmail"), email, {8, 264, 185, 22});
     sbEmail->setIcon(QIcon(QStringLiteral(":/icons/email.svg")));
     sbEmail->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     QToolButton* sbWebsite =
-        MakeButton(this, QStringLiteral("sbWebsite"),
+        MakePlacedButton(this, QStringLiteral("sbWebsite"),
                    QStringLiteral("click here for the Zelmox website"), {8, 288, 185, 22});
     QToolButton* sbClose =
-        MakeButton(this, QStringLiteral("sbClose"), QStringLiteral("&Close"), {348, 276, 73, 33});
+        MakePlacedButton(this, QStringLiteral("sbClose"), QStringLiteral("&Close"), {348, 276, 73, 33});
 
     connect(sbEmail, &QToolButton::clicked, this,
             [this, email] { shell_.RunProgram(QStringLiteral("mailto:") + email); });

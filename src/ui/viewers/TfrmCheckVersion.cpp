@@ -1,7 +1,7 @@
 #include "ui/viewers/TfrmCheckVersion.h"
 
-#include "ui/dialogs/DisplayText.h"
-#include "ui/dialogs/FixedSizeWindow.h"
+#include "ui/common/DisplayText.h"
+#include "ui/common/FixedSizeWindow.h"
 
 #include <QFontDatabase>
 #include <QIcon>

@@ -1,12 +1,14 @@
 #include "ui/viewers/TfrmComparison.h"
 
+#include "ui/common/Buttons.h"
+
 #include "core/Address.h"
 #include "core/AtomicFile.h"
 #include "core/PlainText.h"
 #include "core/Snapshot.h"
 #include "settings/Settings.h"
-#include "ui/dialogs/DisplayText.h"
-#include "ui/dialogs/Ports.h"
+#include "ui/common/DisplayText.h"
+#include "ui/common/Ports.h"
 #include "ui/viewers/PageView.h"
 #include "ui/viewers/SnapshotSchemeHandler.h"
 #include "ui/viewers/TfrmDifferences.h"
@@ -22,18 +24,6 @@
 #include <QWebEngineProfile>
 
 namespace zelmox {
-
-namespace {
-
-QToolButton* MakeButton(const QString& name, const QString& caption) {
-    auto* button = new QToolButton;
-    button->setObjectName(name);
-    button->setText(caption);
-    button->setAutoRaise(true);
-    return button;
-}
-
-} // namespace
 
 TfrmComparison::TfrmComparison(const TWatch& watch, std::string dataFolder, TSettings& settings,
                                UserPrompts& prompts, QWidget* parent)
@@ -99,14 +89,14 @@ QWidget* TfrmComparison::BuildHalf(Half& half, QChar side, const QString& saveNa
     };
     for (const auto& view : views) {
         const QString caption = QString::fromLatin1(view.Caption);
-        QToolButton* button = MakeButton(QStringLiteral("sb") + side + caption, caption);
+        QToolButton* button = MakeButton({QStringLiteral("sb") + side + caption, caption});
         button->setCheckable(true);
         group->addButton(button);
         bar->addWidget(button);
         connect(button, &QToolButton::clicked, this, view.Handler);
     }
     bar->addSeparator();
-    half.Save = MakeButton(saveName, QStringLiteral("Save"));
+    half.Save = MakeButton({saveName, QStringLiteral("Save")});
     bar->addWidget(half.Save);
     connect(half.Save, &QToolButton::clicked, this,
             left ? &TfrmComparison::sbSaveLeftClick : &TfrmComparison::sbSaveRightClick);
@@ -115,7 +105,7 @@ QWidget* TfrmComparison::BuildHalf(Half& half, QChar side, const QString& saveNa
         spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         bar->addWidget(spacer);
         bar->addSeparator();
-        sbDifferences_ = MakeButton(QStringLiteral("sbDifferences"), QStringLiteral("Differences"));
+        sbDifferences_ = MakeButton({QStringLiteral("sbDifferences"), QStringLiteral("Differences")});
         sbDifferences_->setToolTip(
             QStringLiteral("show the words that changed between the halves"));
         sbDifferences_->setEnabled(ContentOf(watch_.Address) != SnapshotContent::Other);

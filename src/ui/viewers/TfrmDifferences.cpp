@@ -1,7 +1,7 @@
 #include "ui/viewers/TfrmDifferences.h"
 
 #include "core/VisibleText.h"
-#include "ui/dialogs/DisplayText.h"
+#include "ui/common/DisplayText.h"
 #include "ui/viewers/WebViews.h"
 
 #include <QFile>

@@ -1,8 +1,10 @@
 #include "ui/viewers/TfrmHelp.h"
 
-#include "ui/dialogs/FixedSizeWindow.h"
+#include "ui/common/Buttons.h"
+#include "ui/common/FixedSizeWindow.h"
 #include "ui/viewers/HelpBrowser.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QScreen>
 #include <QToolBar>
@@ -29,34 +31,28 @@ constexpr NavigationItem NavigationItems[] = {
     {"Useless Info", "cool.htm"},
 };
 
-QToolButton* MakeButton(const char* name, const char* caption, const char* hint,
-                        QStyle::StandardPixmap image) {
-    auto* button = new QToolButton;
-    button->setObjectName(QString::fromLatin1(name));
-    button->setText(QString::fromLatin1(caption));
-    button->setToolTip(QString::fromLatin1(hint));
-    button->setAccessibleName(QString::fromLatin1(hint));
-    button->setIcon(button->style()->standardIcon(image));
-    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    button->setAutoRaise(true);
-    return button;
+QToolButton* MakeHelpButton(const char* name, const char* caption, const char* hint,
+                            QStyle::StandardPixmap image) {
+    return MakeButton({QString::fromLatin1(name), QString::fromLatin1(caption),
+                       QString::fromLatin1(hint), QApplication::style()->standardIcon(image),
+                       Qt::ToolButtonTextBesideIcon});
 }
 
 } // namespace
 
 TfrmHelp::TfrmHelp(ShellOpener& shell, QWidget* parent)
     : QWidget(parent, Qt::Window),
-      tbBack_(MakeButton("tbBack", "Back", "previous page", QStyle::SP_ArrowBack)),
-      tbForward_(MakeButton("tbForward", "Forward", "next page", QStyle::SP_ArrowForward)),
+      tbBack_(MakeHelpButton("tbBack", "Back", "previous page", QStyle::SP_ArrowBack)),
+      tbForward_(MakeHelpButton("tbForward", "Forward", "next page", QStyle::SP_ArrowForward)),
       cbNavigate_(new QComboBox), wbMain_(new HelpBrowser(shell)) {
     // Registering the pages again is harmless: the resource system keeps one copy.
     InitialiseHelpPages();
     setObjectName(QStringLiteral("frmHelp"));
     setAttribute(Qt::WA_DeleteOnClose);
     QToolButton* tbClose =
-        MakeButton("tbClose", "Close", "close the help window", QStyle::SP_DialogCloseButton);
+        MakeHelpButton("tbClose", "Close", "close the help window", QStyle::SP_DialogCloseButton);
     QToolButton* tbHome =
-        MakeButton("tbHome", "Home", "return to the index page", QStyle::SP_DirHomeIcon);
+        MakeHelpButton("tbHome", "Home", "return to the index page", QStyle::SP_DirHomeIcon);
     cbNavigate_->setObjectName(QStringLiteral("cbNavigate"));
     cbNavigate_->setToolTip(QStringLiteral("jump to any page"));
     cbNavigate_->setAccessibleName(QStringLiteral("jump to any page"));

@@ -1,8 +1,8 @@
 #include "ui/viewers/TfrmInformation.h"
 
 #include "core/WatchFacts.h"
-#include "ui/dialogs/DisplayText.h"
-#include "ui/dialogs/FixedSizeWindow.h"
+#include "ui/common/DisplayText.h"
+#include "ui/common/FixedSizeWindow.h"
 
 #include <QFrame>
 #include <QGridLayout>

@@ -1,7 +1,7 @@
 #include "ui/viewers/TfrmLogWindow.h"
 
-#include "ui/dialogs/DisplayText.h"
-#include "ui/dialogs/FixedSizeWindow.h"
+#include "ui/common/DisplayText.h"
+#include "ui/common/FixedSizeWindow.h"
 
 #include <QPlainTextEdit>
 #include <QVBoxLayout>

@@ -2,8 +2,8 @@
 
 #include "core/SectionModel.h"
 #include "core/WatchFacts.h"
-#include "ui/dialogs/DisplayText.h"
-#include "ui/dialogs/FixedSizeWindow.h"
+#include "ui/common/DisplayText.h"
+#include "ui/common/FixedSizeWindow.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

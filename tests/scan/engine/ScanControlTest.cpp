@@ -45,44 +45,31 @@ TEST_F(ScanControlTest, ScanAllTabsTellsTheWindowEachStep) {
     server.SetBody("/a", "a1");
     server.SetBody("/b", "b0");
     server.SetBody("/c", "c0");
-    QSignalSpy busy(&rig.Engine, &Scanner::BusyChanged);
-    QSignalSpy status(&rig.Engine, &Scanner::StatusTextChanged);
+    QSignalSpy awaited(&rig.Engine, &Scanner::RowAwaited);
     QSignalSpy started(&rig.Engine, &Scanner::ProgressStarted);
     QSignalSpy stepped(&rig.Engine, &Scanner::ProgressStepped);
-    QSignalSpy progressDone(&rig.Engine, &Scanner::ProgressFinished);
-    QSignalSpy stopEnabled(&rig.Engine, &Scanner::StopEnabledChanged);
     QSignalSpy rows(&rig.Engine, &Scanner::RowUpdated);
     QSignalSpy images(&rig.Engine, &Scanner::TabImageChanged);
     QSignalSpy announced(&rig.Engine, &Scanner::ChangesAnnounced);
-    QSignalSpy finishedSound(&rig.Engine, &Scanner::FinishedSound);
-    QSignalSpy refresh(&rig.Engine, &Scanner::StatusBarRefreshNeeded);
     QSignalSpy finished(&rig.Engine, &Scanner::ScanFinished);
     // One page at a time: the scan waits for each in turn.
     rig.Engine.SetLimits({1, 1});
 
     ScanAt(1);
 
-    EXPECT_EQ(Calls(busy), (QList<Args>{{true}, {false}}));
     EXPECT_EQ(Calls(started), (QList<Args>{{1, 5}})) << "1 + every data row of every section";
     EXPECT_EQ(stepped.count(), 4);
-    EXPECT_EQ(progressDone.count(), 1);
-    EXPECT_EQ(Calls(stopEnabled), (QList<Args>{{true}, {false}}));
-    EXPECT_EQ(Calls(status), (QList<Args>{{Q("Scanning... Default ... " + server.Url("/a"))},
-                                          {Q("Scanning... Default ... " + server.Url("/b"))},
-                                          {Q("Scanning... Third ... " + server.Url("/c"))},
-                                          {QString()}}));
+    EXPECT_EQ(Calls(awaited), (QList<Args>{{0, 1}, {0, 2}, {2, 1}}));
     EXPECT_EQ(Calls(rows), (QList<Args>{{0, 1}, {0, 2}, {1, 1}, {2, 1}}));
     EXPECT_EQ(Calls(images), (QList<Args>{{0, true}, {0, true}, {1, false}, {2, false}}));
     EXPECT_EQ(announced.count(), 1);
-    EXPECT_EQ(finishedSound.count(), 1);
-    EXPECT_EQ(refresh.count(), 1);
     EXPECT_EQ(Calls(finished), (QList<Args>{{1}}));
     EXPECT_TRUE(rig.Model.Tab(0).ChangeMark);
 
     // A scan without changes announces nothing and takes the section's mark away.
     ScanAt(2);
     EXPECT_EQ(announced.count(), 1);
-    EXPECT_EQ(finishedSound.count(), 2);
+    EXPECT_EQ(finished.count(), 2);
     EXPECT_EQ(images.at(images.count() - 4), (Args{0, false}));
     EXPECT_FALSE(rig.Model.Tab(0).ChangeMark);
     EXPECT_EQ(finished.last(), (Args{0}));
@@ -96,17 +83,16 @@ TEST_F(ScanControlTest, StatusNamesTheRowTheScanWaitsFor) {
     server.SetBody("/slow", "v1", 800);
     server.SetBody("/b", "v1");
     server.SetBody("/c", "v1");
-    QSignalSpy status(&rig.Engine, &Scanner::StatusTextChanged);
+    QSignalSpy awaited(&rig.Engine, &Scanner::RowAwaited);
 
     ASSERT_TRUE(rig.Engine.ScanAllTabs());
     ASSERT_TRUE(QTest::qWaitFor([this] { return server.Hits("/c") == 1; }, 5000));
     QTest::qWait(100);
     ASSERT_TRUE(rig.Engine.IsRunning());
-    EXPECT_EQ(Calls(status), QList<Args>{{Q("Scanning... Default ... " + server.Url("/slow"))}})
+    EXPECT_EQ(Calls(awaited), (QList<Args>{{0, 1}}))
         << "the pages already fetched are not what the scan waits for";
 
     ASSERT_TRUE(QTest::qWaitFor([this] { return !rig.Engine.IsRunning(); }, 5000));
-    EXPECT_EQ(status.last(), Args{QString()}) << "the scan ended";
 }
 
 TEST_F(ScanControlTest, ScanCurrentScansOnlyTheActiveSection) {
@@ -182,8 +168,7 @@ TEST_F(ScanControlTest, StopLeavesTheRestUntouchedAndTheScannerReady) {
     const std::vector<WatchRow> firstTab = RowsOf(0);
     const std::vector<WatchRow> secondTab = RowsOf(1);
     QSignalSpy stepped(&rig.Engine, &Scanner::ProgressStepped);
-    QSignalSpy finishedSound(&rig.Engine, &Scanner::FinishedSound);
-    QSignalSpy stopEnabled(&rig.Engine, &Scanner::StopEnabledChanged);
+    QSignalSpy finished(&rig.Engine, &Scanner::ScanFinished);
     // The user presses Stop while the window processes events after the first row.
     const auto press = QObject::connect(&rig.Engine, &Scanner::RowUpdated, &rig.Engine, [&] {
         QTimer::singleShot(0, &rig.Engine, [&] { rig.Engine.Stop(); });
@@ -201,8 +186,7 @@ TEST_F(ScanControlTest, StopLeavesTheRestUntouchedAndTheScannerReady) {
     EXPECT_FALSE(rig.Model.Tab(1).ChangeMark);
     EXPECT_EQ(rig.Log.Lines(), LogWith({"Change: " + server.Url("/first")}));
     EXPECT_EQ(stepped.count(), 1);
-    EXPECT_EQ(finishedSound.count(), 1);
-    EXPECT_EQ(stopEnabled.last(), (Args{false}));
+    EXPECT_EQ(finished.count(), 1);
     EXPECT_EQ(rig.Engine.TotalChanges(), 1);
     EXPECT_FALSE(rig.Engine.IsRunning());
 

@@ -1,4 +1,4 @@
-#include "ui/dialogs/DisplayText.h"
+#include "ui/common/DisplayText.h"
 
 #include "core/PageCharset.h"
 

@@ -1,4 +1,4 @@
-#include "ui/dialogs/AddressUrl.h"
+#include "ui/common/AddressUrl.h"
 
 #include "core/Address.h"
 

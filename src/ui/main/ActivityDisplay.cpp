@@ -1,0 +1,62 @@
+#include "ui/main/ActivityDisplay.h"
+
+#include "ui/common/DisplayText.h"
+#include "ui/main/StatusPanels.h"
+#include "workspace/Workspace.h"
+
+#include <QProgressBar>
+
+namespace zelmox {
+
+ActivityDisplay::ActivityDisplay(Workspace& workspace, StatusPanels& status,
+                                 QProgressBar& progress, QObject* parent)
+    : QObject(parent), workspace_(workspace), status_(status), progress_(progress) {
+    connect(&workspace, &Workspace::ScanStarted, this, &ActivityDisplay::ShowProgress);
+    connect(&workspace, &Workspace::ScanStepped, this, &ActivityDisplay::Step);
+    connect(&workspace, &Workspace::RowAwaited, this, &ActivityDisplay::ShowAwaitedRow);
+    connect(&workspace, &Workspace::ScanFinished, this, &ActivityDisplay::End);
+    // An add's first fetch of a slow page would otherwise leave every button grey without a word.
+    connect(&workspace, &Workspace::AddStarted, this, [this](const QByteArray& address) {
+        status_.SetPanel0(QStringLiteral("Checking ") + ShowText(address.toStdString()) +
+                          QStringLiteral("..."));
+        ShowProgress(0, 0);
+    });
+    connect(&workspace, &Workspace::AddFinished, this, [this] {
+        // An automatic scan may have started meanwhile; its progress stays.
+        if (!workspace_.IsScanning()) {
+            End();
+        }
+    });
+    connect(&workspace, &Workspace::ImportStarted, this,
+            [this](int lines) { ShowProgress(0, lines); });
+    connect(&workspace, &Workspace::ImportProgress, this,
+            [this](int line, const QByteArray& address) {
+                progress_.setValue(line);
+                status_.SetPanel0(QStringLiteral("Importing... ") +
+                                  ShowText(address.toStdString()));
+            });
+    connect(&workspace, &Workspace::ImportFinished, this, &ActivityDisplay::End);
+}
+
+void ActivityDisplay::ShowProgress(int minimum, int maximum) {
+    progress_.setRange(minimum, maximum);
+    progress_.setValue(minimum);
+    progress_.show();
+}
+
+void ActivityDisplay::Step() {
+    progress_.setValue(std::min(progress_.value() + 1, progress_.maximum()));
+}
+
+void ActivityDisplay::ShowAwaitedRow(int tab, int row) {
+    const Section& section = workspace_.Model().Tab(tab);
+    status_.SetPanel0(QStringLiteral("Scanning... ") + ShowText(section.Name) +
+                      QStringLiteral(" ... ") + ShowText(section.Row(row).Cells[ColAddress]));
+}
+
+void ActivityDisplay::End() {
+    progress_.hide();
+    status_.SetPanel0(QString());
+}
+
+} // namespace zelmox

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QObject>
+
+class QProgressBar;
+
+namespace zelmox {
+
+class StatusPanels;
+class Workspace;
+
+// Shows what the list is busy with: the progress bar and the text of the status bar's first
+// panel during a scan ("Scanning... " with the row awaited), the first fetch of an added watch
+// ("Checking ...") and an import ("Importing... ").
+class ActivityDisplay : public QObject {
+    Q_OBJECT
+
+public:
+    ActivityDisplay(Workspace& workspace, StatusPanels& status, QProgressBar& progress,
+                    QObject* parent);
+
+private:
+    void ShowProgress(int minimum, int maximum);
+    void Step();
+    void ShowAwaitedRow(int tab, int row);
+    void End();
+
+    Workspace& workspace_;
+    StatusPanels& status_;
+    QProgressBar& progress_;
+};
+
+} // namespace zelmox

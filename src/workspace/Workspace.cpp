@@ -1,0 +1,397 @@
+#include "workspace/Workspace.h"
+
+#include "core/AddressList.h"
+#include "core/SnapshotStore.h"
+#include "scan/Importer.h"
+#include "settings/PrivateFolder.h"
+#include "settings/SettingsFile.h"
+
+#include <cstring>
+
+namespace zelmox {
+
+namespace {
+
+ContentSource& SourceOrOwn(ContentSource* given, HttpClient& own) {
+    return given != nullptr ? *given : own;
+}
+
+} // namespace
+
+Workspace::Workspace(SettingsPaths paths, WorkspacePorts ports, QObject* parent)
+    : QObject(parent), paths_(std::move(paths)), settings_(DefaultSettings(paths_)),
+      clock_(ports.Time != nullptr ? ports.Time : &systemClock_),
+      content_(SourceOrOwn(ports.Content, client_)),
+      scanner_(model_, content_, *clock_, log_, [this] { return SnapshotFolder(); }) {
+    qRegisterMetaType<Activity>();
+    qRegisterMetaType<AddOutcome>();
+    ConnectScanner();
+}
+
+Workspace::~Workspace() {
+    if (addFetch_ != nullptr) {
+        addFetch_->disconnect(this);
+        addFetch_->Abort();
+    }
+}
+
+// ---- Settings -----------------------------------------------------------------------------------
+
+void Workspace::LoadSettings() {
+    zelmox::LoadSettings(paths_, settings_, windowValues_);
+    ApplySettings();
+}
+
+Result Workspace::SaveSettings() const {
+    return zelmox::SaveSettings(paths_, settings_, windowValues_);
+}
+
+void Workspace::ApplySettings() {
+    ApplyConnectionSettings(client_, settings_);
+}
+
+std::string Workspace::SnapshotFolder() {
+    EnsureDefaultFolder(paths_, settings_.CCF);
+    return settings_.CCF;
+}
+
+Result Workspace::CreateSnapshotFolder() {
+    int errorNumber = 0;
+    if (!MakePrivateFolderTree(settings_.CCF, errorNumber)) {
+        return Result::Failure("Cannot create the snapshot folder \"" + settings_.CCF +
+                               "\": " + std::strerror(errorNumber));
+    }
+    return Result::Success();
+}
+
+// ---- The list -----------------------------------------------------------------------------------
+
+void Workspace::SetActiveTab(int tab) {
+    model_.SetActiveTab(tab);
+}
+
+void Workspace::SetActivity(Activity activity) {
+    if (activity_ != activity) {
+        activity_ = activity;
+        emit ActivityChanged(activity);
+    }
+}
+
+// ---- The data file ------------------------------------------------------------------------------
+
+DataFileResult Workspace::Read(const std::string& path, bool merge) {
+    DataFileResult result;
+    if (IsBusy()) {
+        result.Ok = false;
+        result.RefusedWhileBusy = true;
+        result.Opened = false;
+        return result;
+    }
+    emit SectionsAboutToBeReset();
+    result = merge ? MergeData(model_, path) : LoadData(model_, path);
+    emit SectionsReset();
+    return result;
+}
+
+DataFileResult Workspace::Open(const std::string& path) {
+    DataFileResult result = Read(path, false);
+    if (result.Opened) {
+        guard_.Remember(model_.CurrentFileName);
+    }
+    return result;
+}
+
+DataFileResult Workspace::Merge(const std::string& path) {
+    return Read(path, true);
+}
+
+Result Workspace::Close() {
+    if (IsBusy()) {
+        return Result::Busy();
+    }
+    emit SectionsAboutToBeReset();
+    model_.ClearApplication();
+    emit SectionsReset();
+    return Result::Success();
+}
+
+bool Workspace::ChangedOnDisk(const std::string& path) const {
+    return guard_.ChangedSinceRemembered(path);
+}
+
+Result Workspace::Save(const std::string& path) {
+    DataFileLock saveLock;
+    if (!guard_.LockForSave(path, saveLock)) {
+        return Result::Failure(guard_.Error());
+    }
+    const Result saved = SaveData(model_, path);
+    if (saved.Ok) {
+        guard_.Remember(path);
+    }
+    return saved;
+}
+
+Result Workspace::HoldLock(const std::string& path, std::chrono::milliseconds wait) {
+    return guard_.HoldForCommand(path, wait) ? Result::Success() : Result::Failure(guard_.Error());
+}
+
+// ---- Watches ------------------------------------------------------------------------------------
+
+Result Workspace::AddWatch(TWatch record) {
+    if (IsBusy()) {
+        return Result::Busy();
+    }
+    const int tab = model_.ActiveTab();
+    if (record.Manual == 1) {
+        record.LastScan = "n/a";
+        record.LastChange = "n/a";
+        record.BeforeChange = "n/a";
+        record.OriginalSize = 0;
+        record.BeforeSize = 0;
+        record.AfterSize = 0;
+        model_.Tab(tab).AddWatchRow({false, 0, std::move(record), {}}, StatusSortKey::Cleared);
+        emit RowAppended(tab);
+        return Result::Success();
+    }
+    // The list stays live during the first fetch; what would change its sections waits.
+    SetActivity(Activity::Adding);
+    const QByteArray address = QByteArray::fromStdString(record.Address);
+    addFetch_ = content_.FetchContent(address);
+    connect(addFetch_, &ContentFetch::Finished, this,
+            [this, record = std::move(record), tab](const FetchResult& result) {
+                addFetch_ = nullptr;
+                EndAdd(record, tab, result);
+            });
+    emit AddStarted(address);
+    return Result::Success();
+}
+
+void Workspace::EndAdd(TWatch record, int tab, const FetchResult& result) {
+    AddOutcome outcome;
+    outcome.Address = record.Address;
+    if (!result.Ok || result.Content.isEmpty()) {
+        outcome.FailureReason = result.Ok ? "the page is empty" : result.Reason.toStdString();
+        SetActivity(Activity::Idle);
+        emit AddFinished(outcome);
+        return;
+    }
+    const std::string_view bytes(result.Content.constData(),
+                                 static_cast<std::size_t>(result.Content.size()));
+    RecordFirstContent(record, bytes, *clock_);
+    outcome.SnapshotFolder = SnapshotFolder();
+    outcome.SnapshotsSaved = WriteInitialSnapshots(outcome.SnapshotFolder, record, bytes);
+    Section& section = model_.Tab(tab);
+    section.AddWatchRow({false, 0, std::move(record), {}}, StatusSortKey::Cleared);
+    outcome.Added = true;
+    outcome.Tab = tab;
+    outcome.Row = section.RowCount() - 1;
+    SetActivity(Activity::Idle);
+    emit RowAppended(tab);
+    emit AddFinished(outcome);
+}
+
+Result Workspace::EditWatch(int tab, int row, const TWatch& edited) {
+    if (IsBusy()) {
+        return Result::Busy();
+    }
+    WatchRow& watchRow = model_.Tab(tab).Row(row);
+    const TWatch old = watchRow.Object.Watch;
+    watchRow.Object.Watch = edited;
+    watchRow.Cells[ColAddress] = edited.Address;
+    watchRow.Cells[ColDescription] = edited.Description;
+    emit RowChanged(tab, row);
+    if (edited.AddressMD5 != old.AddressMD5) {
+        CarryOverSnapshots(SnapshotFolder(), old, edited);
+    }
+    return Result::Success();
+}
+
+Result Workspace::DeleteWatch(int tab, int row) {
+    if (IsBusy()) {
+        return Result::Busy();
+    }
+    Section& section = model_.Tab(tab);
+    if (!section.IsValidRow(row)) {
+        return Result::Success();
+    }
+    // The only row stays, as the empty section's placeholder.
+    if (section.RowCount() == 2) {
+        section.DeleteRow(row);
+        emit RowChanged(tab, row);
+        return Result::Success();
+    }
+    emit RowAboutToBeDeleted(tab, row);
+    section.DeleteRow(row);
+    emit RowDeleted(tab, row);
+    return Result::Success();
+}
+
+void Workspace::AppendWatchRow(int tab, TWatchObject object, std::string sortKey) {
+    model_.Tab(tab).AddWatchRow(std::move(object), std::move(sortKey));
+    emit RowAppended(tab);
+}
+
+void Workspace::StampOpenedManualWatch(int tab, int row) {
+    WatchRow& watchRow = model_.Tab(tab).Row(row);
+    if (watchRow.Object.Watch.Manual == 1) {
+        watchRow.Cells[ColLastCheck] = GetTimeStamp(*clock_);
+        emit RowChanged(tab, row);
+    }
+}
+
+// ---- Sections -----------------------------------------------------------------------------------
+
+Result Workspace::AddSection(const std::string& name) {
+    if (IsBusy()) {
+        return Result::Busy();
+    }
+    if (model_.AddSection(name) == nullptr) {
+        return Result::Failure(SectionModel::MaxSectionsMessage);
+    }
+    emit SectionAdded(model_.TabCount() - 1);
+    return Result::Success();
+}
+
+void Workspace::RenameSection(int tab, const std::string& name) {
+    model_.Tab(tab).Name = name;
+    emit SectionRenamed(tab);
+}
+
+Result Workspace::DeleteSection(int tab) {
+    if (IsBusy()) {
+        return Result::Busy();
+    }
+    if (tab <= 0 || tab >= model_.TabCount()) {
+        return Result::Success();
+    }
+    model_.DeleteSection(tab);
+    emit SectionRemoved(tab);
+    return Result::Success();
+}
+
+Result Workspace::SortSection(int tab, int column, bool ascending) {
+    if (IsBusy()) {
+        return Result::Busy();
+    }
+    emit RowsAboutToBeReordered(tab);
+    model_.Tab(tab).SortRows(column, ascending);
+    emit RowsReordered(tab);
+    return Result::Success();
+}
+
+// ---- Change marks -------------------------------------------------------------------------------
+
+void Workspace::ClearWatch(int tab, int row) {
+    WatchRow& watchRow = model_.Tab(tab).Row(row);
+    watchRow.Object.Highlighted = false;
+    watchRow.Object.Changed = 0;
+    watchRow.Cells[ColSortKey] = StatusSortKey::Cleared;
+    emit RowChanged(tab, row);
+}
+
+// Clearing a whole section keeps its rows' sort keys.
+void Workspace::ClearSection(int tab) {
+    Section& section = model_.Tab(tab);
+    section.ChangeMark = false;
+    for (int row = 1; row < section.RowCount(); ++row) {
+        section.Row(row).Object.Highlighted = false;
+        section.Row(row).Object.Changed = 0;
+    }
+    emit SectionMarkChanged(tab, false);
+    emit RowsChanged(tab);
+}
+
+void Workspace::ClearAll() {
+    for (int tab = 0; tab < model_.TabCount(); ++tab) {
+        ClearSection(tab);
+    }
+}
+
+// ---- Address lists ------------------------------------------------------------------------------
+
+Result Workspace::Import(std::vector<std::string> lines, ImportOptions options) {
+    if (IsBusy()) {
+        return Result::Busy();
+    }
+    importer_ = std::make_unique<Importer>(model_, content_, *clock_,
+                                           [this] { return SnapshotFolder(); });
+    connect(importer_.get(), &Importer::Importing, this, &Workspace::ImportProgress);
+    connect(importer_.get(), &Importer::WatchImported, this,
+            [this](int tab, int) { emit RowAppended(tab); });
+    connect(importer_.get(), &Importer::Finished, this, &Workspace::EndImport);
+    SetActivity(Activity::Importing);
+    emit ImportStarted(static_cast<int>(lines.size()));
+    importer_->Import(std::move(lines), options);
+    return Result::Success();
+}
+
+void Workspace::EndImport(int added) {
+    importSnapshotFailures_ = importer_->SnapshotFailures();
+    // The importer is still on the stack of its own signal.
+    importer_.release()->deleteLater();
+    SetActivity(Activity::Idle);
+    emit ImportFinished(added);
+}
+
+int Workspace::ImportSnapshotFailures() const {
+    return importSnapshotFailures_;
+}
+
+Result Workspace::Export(const std::string& path, bool includeFullPath, bool append) const {
+    // A list still being scanned or imported would be written half way.
+    if (IsBusy()) {
+        return Result::Busy();
+    }
+    return WriteExportFile(path, ExportList(model_, includeFullPath), append);
+}
+
+// ---- Scans --------------------------------------------------------------------------------------
+
+void Workspace::ConnectScanner() {
+    connect(&scanner_, &Scanner::ProgressStarted, this, &Workspace::ScanStarted);
+    connect(&scanner_, &Scanner::ProgressStepped, this, &Workspace::ScanStepped);
+    connect(&scanner_, &Scanner::RowAwaited, this, &Workspace::RowAwaited);
+    connect(&scanner_, &Scanner::RowUpdated, this, &Workspace::RowChanged);
+    connect(&scanner_, &Scanner::TabImageChanged, this, &Workspace::SectionMarkChanged);
+    connect(&scanner_, &Scanner::ChangesAnnounced, this, &Workspace::ChangesFound);
+    connect(&scanner_, &Scanner::NotifySound, this, &Workspace::ChangeFound);
+    connect(&scanner_, &Scanner::ScanFinished, this, [this](int changes) {
+        guard_.UnlockAfterScan();
+        SetActivity(Activity::Idle);
+        emit ScanFinished(changes);
+    });
+}
+
+Result Workspace::StartScan(bool allTabs) {
+    if (IsScanning()) {
+        return Result::Failure(Scanner::AlreadyRunningMessage);
+    }
+    // An add or an import changes the rows a scan walks.
+    if (IsBusy()) {
+        return Result::Busy();
+    }
+    if (!guard_.LockForScan(model_.CurrentFileName)) {
+        return Result::Failure(guard_.Error());
+    }
+    SetActivity(Activity::Scanning);
+    if (!(allTabs ? scanner_.ScanAllTabs() : scanner_.ScanCurrent())) {
+        guard_.UnlockAfterScan();
+        SetActivity(Activity::Idle);
+        return Result::Failure(Scanner::AlreadyRunningMessage);
+    }
+    return Result::Success();
+}
+
+Result Workspace::ScanAll() {
+    return StartScan(true);
+}
+
+Result Workspace::ScanShownSection() {
+    return StartScan(false);
+}
+
+void Workspace::Stop() {
+    scanner_.Stop();
+}
+
+} // namespace zelmox
