@@ -17,8 +17,8 @@ constexpr int ExitFailure = 1;
 
 } // namespace
 
-CliRunner::CliRunner(const CliArguments& arguments, const SettingsPaths& paths,
-                     std::ostream& out, std::ostream& err)
+CliRunner::CliRunner(const CliArguments& arguments, const SettingsPaths& paths, std::ostream& out,
+                     std::ostream& err)
     : arguments_(arguments), out_(out), err_(err), workspace_(paths) {
     workspace_.LoadSettings();
     if (!arguments_.DataDir.empty()) {
@@ -107,9 +107,7 @@ int CliRunner::Scan() {
 int CliRunner::Import() {
     // A list that is refused leaves no file behind, not even the lock file.
     std::vector<std::string> lines;
-    std::string error;
-    if (!ReadImportList(arguments_.Second, lines, error)) {
-        err_ << error << '\n';
+    if (!Reported(ReadImportList(arguments_.Second, lines))) {
         return ExitFailure;
     }
     if (!Lock()) {
@@ -129,8 +127,8 @@ int CliRunner::Import() {
                          QCoreApplication::quit();
                      });
     const TSettings& settings = workspace_.Settings();
-    workspace_.Import(lines,
-                      {arguments_.ScanType, settings.AutoDescription, settings.AutoDescriptionType});
+    workspace_.Import(
+        lines, {arguments_.ScanType, settings.AutoDescription, settings.AutoDescriptionType});
     QCoreApplication::exec();
     if (!Save()) {
         return ExitFailure;

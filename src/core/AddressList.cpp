@@ -116,15 +116,15 @@ Result WriteExportFile(const std::string& path, const std::string& text, bool ap
     return {};
 }
 
-bool ReadImportList(const std::string& path, std::vector<std::string>& lines, std::string& error) {
+Result ReadImportList(const std::string& path, std::vector<std::string>& lines) {
     std::string bytes;
+    std::string error;
     const ListRead read = ReadListFile(path, bytes, error);
     if (read == ListRead::Failed) {
-        return false;
+        return Result::Failure(error);
     }
     if (read == ListRead::NotAList || !HoldsOnlyTextLines(bytes)) {
-        error = "\"" + path + "\" is not an address list.";
-        return false;
+        return Result::Failure("\"" + path + "\" is not an address list.");
     }
     lines.clear();
     std::size_t start = 0;
@@ -140,7 +140,7 @@ bool ReadImportList(const std::string& path, std::vector<std::string>& lines, st
         lines.push_back(std::move(line));
         start = end + 1;
     }
-    return true;
+    return Result::Success();
 }
 
 } // namespace zelmox

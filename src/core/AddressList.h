@@ -21,6 +21,6 @@ Result WriteExportFile(const std::string& path, const std::string& text, bool ap
 // Every line of an import list, empty ones included; false with a message when it cannot be read
 // or is no list of text lines (a NUL, a control character other than a tab, a device, or a file
 // larger than any list of addresses).
-bool ReadImportList(const std::string& path, std::vector<std::string>& lines, std::string& error);
+Result ReadImportList(const std::string& path, std::vector<std::string>& lines);
 
 } // namespace zelmox

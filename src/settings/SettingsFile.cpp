@@ -3,13 +3,61 @@
 #include "settings/IniFile.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
+#include <type_traits>
+#include <variant>
 
 namespace zelmox {
 
 namespace {
 
-constexpr std::int32_t kDefaultInterval = 900000;
+// One of the numbered sound files of the Audio section.
+struct SoundSlot {
+    int Index;
+};
+
+// A key of the settings file and the field it is read into and written from.
+struct SettingsKey {
+    std::string_view Section;
+    std::string_view Name;
+    std::variant<std::int32_t MainWindowValues::*, std::string MainWindowValues::*,
+                 std::int32_t TSettings::*, bool TSettings::*, std::string TSettings::*, SoundSlot>
+        Field;
+};
+
+// Every key with a field of its own, in the order a new file lists them. The recent files and
+// the row colours follow their own rules below.
+const SettingsKey Keys[] = {
+    {"Main", "Top", &MainWindowValues::Top},
+    {"Main", "Left", &MainWindowValues::Left},
+    {"Main", "Width", &MainWindowValues::Width},
+    {"Main", "Height", &MainWindowValues::Height},
+    {"Main", "DefaultFilename", &MainWindowValues::DefaultFilename},
+    {"Scan", "Interval", &MainWindowValues::Interval},
+    {"Connection", "HTTPPort", &TSettings::HTTPPort},
+    {"Connection", "UseProxySettings", &TSettings::UseProxySettings},
+    {"Connection", "BasicAuthentication", &TSettings::BasicAuthentication},
+    {"Connection", "ProxyPassword", &TSettings::ProxyPassword},
+    {"Connection", "ProxyUsername", &TSettings::ProxyUsername},
+    {"Connection", "ProxyServer", &TSettings::ProxyServer},
+    {"Connection", "ProxyPort", &TSettings::ProxyPort},
+    {"General", "AutoScanAfterLoad", &TSettings::AutoScanAfterLoad},
+    {"General", "AutoSave", &TSettings::AutoSave},
+    {"General", "AutoDescription", &TSettings::AutoDescription},
+    {"General", "AutoDescriptionType", &TSettings::AutoDescriptionType},
+    {"Audio", "PlayNotifySounds", &TSettings::PlayNotifySounds},
+    {"Audio", "Sound1", SoundSlot{0}},
+    {"Audio", "Sound2", SoundSlot{1}},
+    {"Audio", "Sound3", SoundSlot{2}},
+    {"Audio", "Sound4", SoundSlot{3}},
+    {"Audio", "SoundFinished", &TSettings::SoundFinished},
+    {"Main", "LastCompareSaveDir", &TSettings::LastCompareSaveDir},
+    {"Main", "LastSaveLocation", &TSettings::LastSaveLocation},
+    {"CCF", "UseCCF", &TSettings::UseCCF},
+    {"CCF", "CCF", &TSettings::CCF},
+};
+static_assert(TSettings::kSoundCount == 4, "Keys names each sound");
 
 std::string NumberedName(const char* stem, int number) {
     return stem + std::to_string(number);
@@ -17,6 +65,66 @@ std::string NumberedName(const char* stem, int number) {
 
 int RecentCountInRange(std::int32_t count) {
     return std::clamp<std::int32_t>(count, 0, TSettings::kRecentSlots);
+}
+
+// The fields a key may name, with the defaults a missing or malformed value takes.
+struct Fields {
+    TSettings& Settings;
+    MainWindowValues& Window;
+    const TSettings& Defaults;
+    const MainWindowValues& WindowDefaults;
+};
+
+void ReadKey(const IniFile& file, const SettingsKey& key, Fields fields) {
+    const auto read = [&](auto& target, const auto& fallback) {
+        using Value = std::decay_t<decltype(target)>;
+        if constexpr (std::is_same_v<Value, bool>) {
+            target = file.ReadBool(key.Section, key.Name, fallback);
+        } else if constexpr (std::is_same_v<Value, std::string>) {
+            target = file.ReadString(key.Section, key.Name, fallback);
+        } else {
+            target = file.ReadInteger(key.Section, key.Name, fallback);
+        }
+    };
+    std::visit(
+        [&](auto field) {
+            using Field = decltype(field);
+            if constexpr (std::is_same_v<Field, SoundSlot>) {
+                const auto index = static_cast<std::size_t>(field.Index);
+                read(fields.Settings.Sound[index], fields.Defaults.Sound[index]);
+            } else if constexpr (std::is_invocable_v<Field, MainWindowValues&>) {
+                read(fields.Window.*field, fields.WindowDefaults.*field);
+            } else {
+                read(fields.Settings.*field, fields.Defaults.*field);
+            }
+        },
+        key.Field);
+}
+
+void WriteKey(IniFile& file, const SettingsKey& key, const TSettings& settings,
+              const MainWindowValues& window) {
+    const auto write = [&](const auto& value) {
+        using Value = std::decay_t<decltype(value)>;
+        if constexpr (std::is_same_v<Value, bool>) {
+            file.WriteBool(key.Section, key.Name, value);
+        } else if constexpr (std::is_same_v<Value, std::string>) {
+            file.WriteString(key.Section, key.Name, value);
+        } else {
+            file.WriteInteger(key.Section, key.Name, value);
+        }
+    };
+    std::visit(
+        [&](auto field) {
+            using Field = decltype(field);
+            if constexpr (std::is_same_v<Field, SoundSlot>) {
+                write(settings.Sound[static_cast<std::size_t>(field.Index)]);
+            } else if constexpr (std::is_invocable_v<Field, const MainWindowValues&>) {
+                write(window.*field);
+            } else {
+                write(settings.*field);
+            }
+        },
+        key.Field);
 }
 
 } // namespace
@@ -27,57 +135,22 @@ void ReadSettings(const IniFile& file, const SettingsPaths& paths, TSettings& se
     const MainWindowValues windowDefaults;
     settings = defaults;
     window = windowDefaults;
-
-    window.Top = file.ReadInteger("Main", "Top", windowDefaults.Top);
-    window.Left = file.ReadInteger("Main", "Left", windowDefaults.Left);
-    window.Width = file.ReadInteger("Main", "Width", windowDefaults.Width);
-    window.Height = file.ReadInteger("Main", "Height", windowDefaults.Height);
-    window.DefaultFilename = file.ReadString("Main", "DefaultFilename", {});
-    window.Interval = file.ReadInteger("Scan", "Interval", kDefaultInterval);
+    for (const SettingsKey& key : Keys) {
+        ReadKey(file, key, {settings, window, defaults, windowDefaults});
+    }
     if (window.Interval <= 0) {
-        window.Interval = kDefaultInterval; // a timer with no period would never tick sensibly
+        // A timer with no period would never tick sensibly.
+        window.Interval = windowDefaults.Interval;
     }
-
-    settings.HTTPPort = file.ReadInteger("Connection", "HTTPPort", defaults.HTTPPort);
-    settings.UseProxySettings =
-        file.ReadBool("Connection", "UseProxySettings", defaults.UseProxySettings);
-    settings.BasicAuthentication =
-        file.ReadBool("Connection", "BasicAuthentication", defaults.BasicAuthentication);
-    settings.ProxyPassword = file.ReadString("Connection", "ProxyPassword", {});
-    settings.ProxyUsername = file.ReadString("Connection", "ProxyUsername", {});
-    settings.ProxyServer = file.ReadString("Connection", "ProxyServer", {});
-    settings.ProxyPort = file.ReadInteger("Connection", "ProxyPort", defaults.ProxyPort);
-
-    settings.AutoScanAfterLoad =
-        file.ReadBool("General", "AutoScanAfterLoad", defaults.AutoScanAfterLoad);
-    settings.AutoSave = file.ReadBool("General", "AutoSave", defaults.AutoSave);
-    settings.AutoDescription =
-        file.ReadBool("General", "AutoDescription", defaults.AutoDescription);
-    settings.AutoDescriptionType =
-        file.ReadInteger("General", "AutoDescriptionType", defaults.AutoDescriptionType);
-
-    settings.PlayNotifySounds =
-        file.ReadBool("Audio", "PlayNotifySounds", defaults.PlayNotifySounds);
-    for (int i = 0; i < TSettings::kSoundCount; ++i) {
-        settings.Sound[i] = file.ReadString("Audio", NumberedName("Sound", i + 1), {});
-    }
-    settings.SoundFinished = file.ReadString("Audio", "SoundFinished", {});
-
-    settings.LastCompareSaveDir =
-        file.ReadString("Main", "LastCompareSaveDir", defaults.LastCompareSaveDir);
-    settings.LastSaveLocation =
-        file.ReadString("Main", "LastSaveLocation", defaults.LastSaveLocation);
-
     // A stored folder is taken as written; only the settings dialog adds the final separator.
-    settings.UseCCF = file.ReadBool("CCF", "UseCCF", defaults.UseCCF);
-    settings.CCF = settings.UseCCF ? file.ReadString("CCF", "CCF", defaults.CCF) : paths.DataFolder;
-
+    if (!settings.UseCCF) {
+        settings.CCF = paths.DataFolder;
+    }
     for (int i = 0; i < TSettings::kRowColourCount; ++i) {
         const auto stored = file.ReadInteger("RowColour", NumberedName("RowColour", i + 1),
                                              static_cast<std::int32_t>(defaults.RowColour[i]));
         settings.RowColour[i] = static_cast<std::uint32_t>(stored);
     }
-
     settings.RecentlyCount = RecentCountInRange(file.ReadInteger("Main", "RecentlyCount", 0));
     for (int n = 1; n <= settings.RecentlyCount; ++n) {
         settings.Recent[n - 1] = file.ReadString(NumberedName("Recent", n), "Path", {});
@@ -85,37 +158,9 @@ void ReadSettings(const IniFile& file, const SettingsPaths& paths, TSettings& se
 }
 
 void WriteSettings(IniFile& file, const TSettings& settings, const MainWindowValues& window) {
-    file.WriteInteger("Main", "Top", window.Top);
-    file.WriteInteger("Main", "Left", window.Left);
-    file.WriteInteger("Main", "Width", window.Width);
-    file.WriteInteger("Main", "Height", window.Height);
-    file.WriteString("Main", "DefaultFilename", window.DefaultFilename);
-    file.WriteInteger("Scan", "Interval", window.Interval);
-
-    file.WriteInteger("Connection", "HTTPPort", settings.HTTPPort);
-    file.WriteBool("Connection", "UseProxySettings", settings.UseProxySettings);
-    file.WriteBool("Connection", "BasicAuthentication", settings.BasicAuthentication);
-    file.WriteString("Connection", "ProxyPassword", settings.ProxyPassword);
-    file.WriteString("Connection", "ProxyUsername", settings.ProxyUsername);
-    file.WriteString("Connection", "ProxyServer", settings.ProxyServer);
-    file.WriteInteger("Connection", "ProxyPort", settings.ProxyPort);
-
-    file.WriteBool("General", "AutoScanAfterLoad", settings.AutoScanAfterLoad);
-    file.WriteBool("General", "AutoSave", settings.AutoSave);
-    file.WriteBool("General", "AutoDescription", settings.AutoDescription);
-    file.WriteInteger("General", "AutoDescriptionType", settings.AutoDescriptionType);
-
-    file.WriteBool("Audio", "PlayNotifySounds", settings.PlayNotifySounds);
-    for (int i = 0; i < TSettings::kSoundCount; ++i) {
-        file.WriteString("Audio", NumberedName("Sound", i + 1), settings.Sound[i]);
+    for (const SettingsKey& key : Keys) {
+        WriteKey(file, key, settings, window);
     }
-    file.WriteString("Audio", "SoundFinished", settings.SoundFinished);
-
-    file.WriteString("Main", "LastCompareSaveDir", settings.LastCompareSaveDir);
-    file.WriteString("Main", "LastSaveLocation", settings.LastSaveLocation);
-    file.WriteBool("CCF", "UseCCF", settings.UseCCF);
-    file.WriteString("CCF", "CCF", settings.CCF);
-
     const int count = RecentCountInRange(settings.RecentlyCount);
     file.WriteInteger("Main", "RecentlyCount", count);
     for (int n = 1; n <= count; ++n) {
@@ -123,8 +168,7 @@ void WriteSettings(IniFile& file, const TSettings& settings, const MainWindowVal
     }
 }
 
-Result LoadSettings(const SettingsPaths& paths, TSettings& settings,
-                            MainWindowValues& window) {
+Result LoadSettings(const SettingsPaths& paths, TSettings& settings, MainWindowValues& window) {
     IniFile file;
     Result result = file.Load(paths.ConfigFile);
     ReadSettings(file, paths, settings, window);
@@ -132,10 +176,11 @@ Result LoadSettings(const SettingsPaths& paths, TSettings& settings,
 }
 
 Result SaveSettings(const SettingsPaths& paths, const TSettings& settings,
-                            const MainWindowValues& window) {
+                    const MainWindowValues& window) {
     IniFile file;
     if (Result loaded = file.Load(paths.ConfigFile); !loaded.Ok) {
-        return Result::Failure("Unable to write to " + paths.ConfigFile + " (" + loaded.Error + ")");
+        return Result::Failure("Unable to write to " + paths.ConfigFile + " (" + loaded.Error +
+                               ")");
     }
     WriteSettings(file, settings, window);
     return file.Save(paths.ConfigFile);

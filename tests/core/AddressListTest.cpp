@@ -35,13 +35,12 @@ TEST(ReadImportListTest, OnlyTextLinesAreAnAddressList) {
         SCOPED_TRACE(testing::PrintToString(c.bytes));
         WriteFile(path, c.bytes);
         std::vector<std::string> lines = {"kept"};
-        std::string error;
-        const bool read = ReadImportList(path, lines, error);
-        EXPECT_EQ(read, !c.lines.empty());
-        if (read) {
+        const Result read = ReadImportList(path, lines);
+        EXPECT_EQ(read.Ok, !c.lines.empty());
+        if (read.Ok) {
             EXPECT_EQ(lines, c.lines);
         } else {
-            EXPECT_EQ(error, "\"" + path + "\" is not an address list.");
+            EXPECT_EQ(read.Error, "\"" + path + "\" is not an address list.");
             EXPECT_EQ(lines, std::vector<std::string>{"kept"});
         }
     }
@@ -63,15 +62,16 @@ TEST(ReadImportListTest, FoldersDevicesAndHugeFilesAreRefusedUnreadFilesReported
         {longest, true}, {tooLong, false}, {dir.Folder(), false}, {"/dev/zero", false}};
     for (const auto& [path, accepted] : cases) {
         std::vector<std::string> lines;
-        std::string error;
-        EXPECT_EQ(ReadImportList(path, lines, error), accepted) << path;
-        EXPECT_EQ(error, accepted ? "" : "\"" + path + "\" is not an address list.") << path;
+        const Result read = ReadImportList(path, lines);
+        EXPECT_EQ(read.Ok, accepted) << path;
+        EXPECT_EQ(read.Error, accepted ? "" : "\"" + path + "\" is not an address list.") << path;
     }
 
     std::vector<std::string> lines;
-    std::string error;
-    EXPECT_FALSE(ReadImportList(dir.File("missing.txt"), lines, error));
-    EXPECT_EQ(error.rfind("Cannot read \"" + dir.File("missing.txt") + "\": ", 0), 0u) << error;
+    const Result missing = ReadImportList(dir.File("missing.txt"), lines);
+    EXPECT_FALSE(missing.Ok);
+    EXPECT_EQ(missing.Error.rfind("Cannot read \"" + dir.File("missing.txt") + "\": ", 0), 0u)
+        << missing.Error;
 }
 
 } // namespace

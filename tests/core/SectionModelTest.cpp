@@ -45,7 +45,7 @@ TEST(SectionTest, FirstWatchTakesThePlaceholderRow) {
     EXPECT_EQ(cells[ColDescription], "A");
     EXPECT_EQ(cells[ColLastCheck], "2007/02/03 09:05.07");
     EXPECT_EQ(cells[ColLastChange], "n/a");
-    EXPECT_EQ(cells[ColSortKey], "*");
+    EXPECT_EQ(cells[ColSortKey], StatusSortKey::Cleared);
     EXPECT_EQ(WatchAt(section, 1), first);
 
     section.AddWatchRow(MakeWatch("http://b/"), "0");
@@ -66,7 +66,7 @@ TEST(SectionTest, DeletingTheOnlyRowLeavesAPlaceholderKeyedZero) {
     EXPECT_TRUE(section.IsEmpty());
     EXPECT_EQ(section.WatchCount(), 0);
     EXPECT_EQ(section.HighlightedCount(), 0);
-    EXPECT_EQ(section.Row(1).Cells[ColSortKey], "0");
+    EXPECT_EQ(section.Row(1).Cells[ColSortKey], StatusSortKey::ForChangeLevel(0));
     for (int column = ColStatus; column <= ColLastChange; ++column) {
         EXPECT_EQ(section.Row(1).Cells[static_cast<std::size_t>(column)], "") << column;
     }

@@ -92,7 +92,7 @@ TEST_F(StatusAndClearTest, ClearOneWatchUnmarksItAndSortsItFirst) {
     const WatchRow& cleared = Model().Tab(0).Row(2);
     EXPECT_FALSE(cleared.Object.Highlighted);
     EXPECT_EQ(cleared.Object.Changed, 0);
-    EXPECT_EQ(cleared.Cells[ColSortKey], "*");
+    EXPECT_EQ(cleared.Cells[ColSortKey], StatusSortKey::Cleared);
     EXPECT_EQ(Marks(0), (std::vector<bool>{true, false, true}));
     EXPECT_EQ(Panel(3), "3");
     EXPECT_FALSE(Button("sbClear")->isEnabled());

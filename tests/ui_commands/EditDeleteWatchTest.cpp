@@ -94,7 +94,7 @@ TEST_F(EditDeleteWatchTest, CommandsOnARowWithoutAWatchNeedOnlyWhatTheyUse) {
     // reset to an empty row with "0", as for the last watch of a section.
     tray.SetImage(TrayIcon::ChangeDetected);
     window->Clears().sbClearClick();
-    EXPECT_EQ(Tab(1).Row(1).Cells[ColSortKey], "*");
+    EXPECT_EQ(Tab(1).Row(1).Cells[ColSortKey], StatusSortKey::Cleared);
     EXPECT_EQ(tray.CurrentImage(), TrayIcon::Idle);
 
     Select(1, 1);
@@ -102,7 +102,7 @@ TEST_F(EditDeleteWatchTest, CommandsOnARowWithoutAWatchNeedOnlyWhatTheyUse) {
     Watches().tbDeleteWatchClick();
     EXPECT_EQ(prompts.Of(Kind::YesNo), QStringList{"Delete Watch?\r\rAre you sure?"});
     EXPECT_FALSE(Tab(1).Row(1).HoldsWatch());
-    EXPECT_EQ(Tab(1).Row(1).Cells[ColSortKey], "0");
+    EXPECT_EQ(Tab(1).Row(1).Cells[ColSortKey], StatusSortKey::ForChangeLevel(0));
     EXPECT_EQ(Tab(1).Row(1).Object, placeholder.Object);
     EXPECT_EQ(Tab(1).RowCount(), 2);
     EXPECT_EQ(Tab(0).RowCount(), 2);

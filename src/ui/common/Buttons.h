@@ -22,6 +22,14 @@ struct ButtonLook {
     QSize MinimumSize;
     // Drawn without a frame until the pointer is over it.
     bool Flat = true;
+
+    // A flat button with only a caption.
+    static ButtonLook Captioned(const QString& name, const QString& caption) {
+        ButtonLook look;
+        look.Name = name;
+        look.Caption = caption;
+        return look;
+    }
 };
 
 QToolButton* MakeButton(const ButtonLook& look, QWidget* parent = nullptr);

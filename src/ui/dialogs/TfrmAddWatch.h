@@ -35,7 +35,6 @@ public:
     // Description, address, scan type, keywords (keyword scan only) and the manual flag.
     void ReadResult(TWatch& watch) const;
 
-    HttpClient& Client() { return client_; }
     // What "&Help" opens the help with; without one the button stays disabled.
     void SetHelpOpener(HelpOpener showHelp);
 

@@ -1,8 +1,8 @@
 #include "ui/dialogs/TfrmImport.h"
 
 #include "core/AddressList.h"
-#include "ui/common/DisplayText.h"
 #include "ui/common/Buttons.h"
+#include "ui/common/DisplayText.h"
 #include "ui/common/Ports.h"
 
 #include <QButtonGroup>
@@ -97,9 +97,10 @@ void TfrmImport::sbImportClick() {
 
 void TfrmImport::LoadList(const QString& path) {
     std::vector<std::string> lines;
-    std::string error;
-    if (!ReadImportList(StoreText(path), lines, error)) {
-        prompts_.Error(ShowText(error));
+    // Result names the dialog's own answer here.
+    const zelmox::Result listRead = ReadImportList(StoreText(path), lines);
+    if (!listRead.Ok) {
+        prompts_.Error(ShowText(listRead.Error));
         return;
     }
     lines_ = std::move(lines);

@@ -1,8 +1,9 @@
 #include "ui/dialogs/TfrmSettings.h"
 
+#include "core/FolderPath.h"
 #include "settings/Settings.h"
-#include "ui/common/DisplayText.h"
 #include "ui/common/Buttons.h"
+#include "ui/common/DisplayText.h"
 #include "ui/common/Ports.h"
 
 #include <QButtonGroup>
@@ -49,10 +50,6 @@ int PortValue(const QString& text) {
 // so that a value that is not UTF-8 (a file name, say) survives the round trip.
 std::string Edited(const QLineEdit* field, const std::string& stored) {
     return field->text() == ShowText(stored) ? stored : StoreText(field->text());
-}
-
-QString WithSlash(const QString& folder) {
-    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
 }
 
 template <typename Control> Control* Named(Control* control, const char* name) {
@@ -409,9 +406,8 @@ void TfrmSettings::bSaveClick() {
     settings_.SoundFinished = SoundText(SoundRowCount - 1);
     settings_.UseCCF = cbUseCCF_->isChecked();
     if (settings_.UseCCF) {
-        const std::string typed = Edited(eCCFolder_, settings_.CCF);
-        eCCFolder_->setText(WithSlash(eCCFolder_->text()));
-        settings_.CCF = typed.ends_with('/') ? typed : typed + '/';
+        settings_.CCF = AsFolder(Edited(eCCFolder_, settings_.CCF));
+        eCCFolder_->setText(ShowText(settings_.CCF));
     } else {
         settings_.CCF = defaultDataFolder_;
     }

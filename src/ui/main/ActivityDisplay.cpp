@@ -8,8 +8,8 @@
 
 namespace zelmox {
 
-ActivityDisplay::ActivityDisplay(Workspace& workspace, StatusPanels& status,
-                                 QProgressBar& progress, QObject* parent)
+ActivityDisplay::ActivityDisplay(Workspace& workspace, StatusPanels& status, QProgressBar& progress,
+                                 QObject* parent)
     : QObject(parent), workspace_(workspace), status_(status), progress_(progress) {
     connect(&workspace, &Workspace::ScanStarted, this, &ActivityDisplay::ShowProgress);
     connect(&workspace, &Workspace::ScanStepped, this, &ActivityDisplay::Step);
@@ -29,13 +29,23 @@ ActivityDisplay::ActivityDisplay(Workspace& workspace, StatusPanels& status,
     });
     connect(&workspace, &Workspace::ImportStarted, this,
             [this](int lines) { ShowProgress(0, lines); });
-    connect(&workspace, &Workspace::ImportProgress, this,
-            [this](int line, const QByteArray& address) {
-                progress_.setValue(line);
-                status_.SetPanel0(QStringLiteral("Importing... ") +
-                                  ShowText(address.toStdString()));
-            });
+    connect(
+        &workspace, &Workspace::ImportProgress, this, [this](int line, const QByteArray& address) {
+            progress_.setValue(line);
+            status_.SetPanel0(QStringLiteral("Importing... ") + ShowText(address.toStdString()));
+        });
     connect(&workspace, &Workspace::ImportFinished, this, &ActivityDisplay::End);
+}
+
+QString ActivityDisplay::ClosingNotice() const {
+    switch (workspace_.CurrentActivity()) {
+    case Activity::Scanning:
+        return QStringLiteral("Stopping the scan: Zelmox closes when it ends.");
+    case Activity::Importing:
+        return QStringLiteral("Zelmox closes when the import has ended.");
+    default:
+        return QStringLiteral("Zelmox closes when the check of the new watch has ended.");
+    }
 }
 
 void ActivityDisplay::ShowProgress(int minimum, int maximum) {

@@ -19,6 +19,9 @@ public:
     ActivityDisplay(Workspace& workspace, StatusPanels& status, QProgressBar& progress,
                     QObject* parent);
 
+    // Said when Exit waits for the list's busy time to end.
+    QString ClosingNotice() const;
+
 private:
     void ShowProgress(int minimum, int maximum);
     void Step();

@@ -25,9 +25,8 @@ class AutoScanCommands : public QObject {
 
 public:
     // timer is the port, or null for a QTimer. The interval menu goes on the button.
-    AutoScanCommands(Workspace& workspace, UserPrompts& prompts, MainView& view,
-                     TrayCommands& tray, ScanSounds& sounds, IntervalTimer* timer,
-                     QToolButton* tbAutoScan);
+    AutoScanCommands(Workspace& workspace, UserPrompts& prompts, MainView& view, TrayCommands& tray,
+                     ScanSounds& sounds, IntervalTimer* timer, QToolButton* tbAutoScan);
 
     QMenu* IntervalMenu() const { return puAutoScan_; }
     bool IsOn() const { return schedule_.IsOn(); }

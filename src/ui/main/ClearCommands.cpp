@@ -4,11 +4,20 @@
 #include "ui/main/TrayCommands.h"
 #include "workspace/Workspace.h"
 
+#include <QMenu>
+
 namespace zelmox {
 
 ClearCommands::ClearCommands(Workspace& workspace, UserPrompts& prompts, MainView& view,
-                             TrayCommands& tray, QObject* parent)
-    : QObject(parent), workspace_(workspace), prompts_(prompts), view_(view), tray_(tray) {}
+                             TrayCommands& tray, QMenu* toolsMenu)
+    : QObject(toolsMenu), workspace_(workspace), prompts_(prompts), view_(view), tray_(tray) {
+    toolsMenu->addAction(QStringLiteral("Clear all"), this, &ClearCommands::miClearAllClick)
+        ->setObjectName(QStringLiteral("miClearAll"));
+    toolsMenu
+        ->addAction(QStringLiteral("Clear all in the current section"), this,
+                    &ClearCommands::miClearThisTabClick)
+        ->setObjectName(QStringLiteral("miClearThisTab"));
+}
 
 // The row is cleared even when it holds no watch (an empty section's placeholder).
 void ClearCommands::sbClearClick() {

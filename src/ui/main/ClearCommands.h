@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+class QMenu;
+
 namespace zelmox {
 
 class MainView;
@@ -14,8 +16,9 @@ class ClearCommands : public QObject {
     Q_OBJECT
 
 public:
+    // Adds "Clear all" and "Clear all in the current section" to the Tools menu.
     ClearCommands(Workspace& workspace, UserPrompts& prompts, MainView& view, TrayCommands& tray,
-                  QObject* parent);
+                  QMenu* toolsMenu);
 
     void sbClearClick();
     void miClearAllClick();

@@ -20,12 +20,12 @@ struct ControlInputs {
     // The selected row of the shown section, the empty placeholder of a section included; null
     // when none is selected.
     const WatchRow* SelectedRow = nullptr;
-    WatchButtons WatchButtonsFollow = WatchButtons::FollowSelection;
     // "clear" was offered (by the selection, a scan's changes or the end of a busy time), and no
     // clear came since.
     bool ClearOffered = false;
     // A data file is open (not merged into, not closed).
     bool FileOpen = false;
+    WatchButtons WatchButtonsFollow = WatchButtons::FollowSelection;
 };
 
 // Which controls can be used. Automatic scanning leaves only its own tool button (and the tray's

@@ -108,8 +108,7 @@ bool FileCommands::LoadDataFile(const QString& path) {
     }
     tray_.ShowFirstImage();
     SayRefusedSections(result.SectionsRefused);
-    if (!result.RecentPath.empty() &&
-        AddRecentFile(workspace_.Settings(), result.RecentPath)) {
+    if (!result.RecentPath.empty() && AddRecentFile(workspace_.Settings(), result.RecentPath)) {
         BuildRecentDocsMenu();
     }
     if (!result.Ok) {

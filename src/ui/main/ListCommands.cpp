@@ -64,8 +64,8 @@ void ListCommands::Import1Click() {
     }
     const TSettings& settings = workspace_.Settings();
     ReportResult(
-        workspace_.Import(std::move(request.Lines),
-                          {request.ScanType, settings.AutoDescription, settings.AutoDescriptionType}),
+        workspace_.Import(std::move(request.Lines), {request.ScanType, settings.AutoDescription,
+                                                     settings.AutoDescriptionType}),
         prompts_, view_);
 }
 

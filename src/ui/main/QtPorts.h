@@ -10,11 +10,22 @@
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 class QMenu;
 class QSystemTrayIcon;
 
 namespace zelmox {
+
+// The port a caller gave, or else one made here and kept in own.
+template <typename Port, typename Make>
+Port* PortOrOwn(Port* given, std::unique_ptr<Port>& own, Make make) {
+    if (given != nullptr) {
+        return given;
+    }
+    own = make();
+    return own.get();
+}
 
 class QtUserPrompts final : public UserPrompts {
 public:

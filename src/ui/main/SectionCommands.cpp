@@ -34,8 +34,8 @@ void SectionCommands::tbAddSectionClick() {
 }
 
 void SectionCommands::tbRenameSectionClick() {
-    const QString name = prompts_.AskText(QStringLiteral("New name for section"),
-                                          QStringLiteral("Name"), QString());
+    const QString name =
+        prompts_.AskText(QStringLiteral("New name for section"), QStringLiteral("Name"), QString());
     if (!name.isEmpty()) {
         workspace_.RenameSection(view_.ShownTab(), StoreText(name));
     }
@@ -46,8 +46,7 @@ void SectionCommands::tbDeleteSectionClick() {
     if (tab <= 0 || view_.RefuseWhileBusy()) {
         return;
     }
-    if (prompts_.AskYesNo(
-            QStringLiteral("Are you sure you REALLY want to delete this section?"))) {
+    if (prompts_.AskYesNo(QStringLiteral("Are you sure you REALLY want to delete this section?"))) {
         ReportResult(workspace_.DeleteSection(tab), prompts_, view_);
     }
 }

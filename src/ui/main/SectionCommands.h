@@ -15,8 +15,8 @@ class SectionCommands : public QObject {
     Q_OBJECT
 
 public:
-    SectionCommands(Workspace& workspace, UserPrompts& prompts, MainView& view,
-                    ShellOpener& shell, QObject* parent);
+    SectionCommands(Workspace& workspace, UserPrompts& prompts, MainView& view, ShellOpener& shell,
+                    QObject* parent);
 
     // Adds a section named so, or says why not; false when none was added.
     bool AddNewTab(const std::string& name);

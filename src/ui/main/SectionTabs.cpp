@@ -24,9 +24,8 @@ void SectionTabs::ConnectWorkspace() {
     connect(&workspace_, &Workspace::SectionsReset, this, &SectionTabs::Rebuild);
     connect(&workspace_, &Workspace::SectionAdded, this, &SectionTabs::AppendSection);
     connect(&workspace_, &Workspace::SectionRemoved, this, &SectionTabs::RemovePage);
-    connect(&workspace_, &Workspace::SectionRenamed, this, [this](int tab) {
-        setTabText(tab, ShowText(workspace_.Model().Tab(tab).Name));
-    });
+    connect(&workspace_, &Workspace::SectionRenamed, this,
+            [this](int tab) { setTabText(tab, ShowText(workspace_.Model().Tab(tab).Name)); });
     connect(&workspace_, &Workspace::SectionMarkChanged, this, &SectionTabs::SetChangeImage);
     connect(&workspace_, &Workspace::RowChanged, this,
             [this](int tab, int row) { TableOf(tab).RowChanged(row); });

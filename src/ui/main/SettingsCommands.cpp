@@ -7,9 +7,8 @@
 
 namespace zelmox {
 
-SettingsCommands::SettingsCommands(Workspace& workspace, UserPrompts& prompts,
-                                   SoundPlayer& sounds, HelpOpener help, QWidget* window,
-                                   QMenuBar* menuBar)
+SettingsCommands::SettingsCommands(Workspace& workspace, UserPrompts& prompts, SoundPlayer& sounds,
+                                   HelpOpener help, QWidget* window, QMenuBar* menuBar)
     : QObject(window), workspace_(workspace), prompts_(prompts), sounds_(sounds),
       help_(std::move(help)), window_(window) {
     QMenu* edit = menuBar->addMenu(QStringLiteral("&Edit"));

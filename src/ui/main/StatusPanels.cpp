@@ -3,6 +3,7 @@
 #include "core/SectionModel.h"
 
 #include <QLabel>
+#include <QStatusTipEvent>
 
 namespace zelmox {
 
@@ -14,7 +15,10 @@ const QString NoticeStyle =
 
 } // namespace
 
-StatusPanels::StatusPanels(QWidget* parent) : QStatusBar(parent) {
+StatusPanels::StatusPanels(QWidget* window) : QStatusBar(window) {
+    // Hints reach the window as status tips, and go through the panels, which keep a notice in
+    // view over them.
+    window->installEventFilter(this);
     setObjectName(QStringLiteral("StatusBar1"));
     setSizeGripEnabled(false);
     for (int panel = 0; panel < 4; ++panel) {
@@ -50,6 +54,14 @@ void StatusPanels::ShowNotice(const QString& text) {
 void StatusPanels::EndNotice() {
     panels_[0]->setStyleSheet(QString());
     panels_[0]->setText(panel0Text_);
+}
+
+bool StatusPanels::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::StatusTip) {
+        ShowHint(static_cast<QStatusTipEvent*>(event)->tip());
+        return true;
+    }
+    return QStatusBar::eventFilter(watched, event);
 }
 
 void StatusPanels::ShowHint(const QString& hint) {

@@ -18,7 +18,8 @@ public:
     // How long a notice stays in view.
     static constexpr int NoticeMs = 6000;
 
-    explicit StatusPanels(QWidget* parent = nullptr);
+    // Shows the hints of the controls of window.
+    explicit StatusPanels(QWidget* window);
 
     void SetPanel0(const QString& text);
     // A word the user must see, such as why a command was refused. It is marked out in panel 0
@@ -30,6 +31,9 @@ public:
     // The text a panel shows (a notice, while panel 0 shows one).
     QString PanelText(int panel) const;
     void RefreshStatusBar(const SectionModel& model);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void EndNotice();

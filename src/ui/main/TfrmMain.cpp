@@ -4,7 +4,6 @@
 #include "ui/main/ActivityDisplay.h"
 #include "ui/main/AutoScanCommands.h"
 #include "ui/main/ClearCommands.h"
-#include "ui/main/ControlState.h"
 #include "ui/main/FileCommands.h"
 #include "ui/main/HelpCommands.h"
 #include "ui/main/Images.h"
@@ -16,56 +15,29 @@
 #include "ui/main/SectionGrid.h"
 #include "ui/main/SectionTabs.h"
 #include "ui/main/SettingsCommands.h"
+#include "ui/main/StartupScans.h"
 #include "ui/main/StatusPanels.h"
 #include "ui/main/TrayCommands.h"
 #include "ui/main/ViewCommands.h"
 #include "ui/main/WatchCommands.h"
+#include "ui/main/WindowControls.h"
 #include "ui/main/WindowPlacement.h"
 #include "workspace/Workspace.h"
 
 #include <QCloseEvent>
-#include <QFileInfo>
-#include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QMenuBar>
-#include <QProgressBar>
-#include <QScreen>
-#include <QStatusTipEvent>
 #include <QTimer>
-#include <QToolBar>
+#include <QVBoxLayout>
+#include <functional>
 
 namespace zelmox {
 
 namespace {
 
-constexpr int BottomBarHeight = 35;
 const QString BusyRefusal = QStringLiteral(
     "Not while a scan, an add or an import is running: wait for it to end or press Stop.");
-const QString ClosingAfterScan = QStringLiteral("Stopping the scan: Zelmox closes when it ends.");
-const QString ClosingAfterAdd =
-    QStringLiteral("Zelmox closes when the check of the new watch has ended.");
-const QString ClosingAfterImport = QStringLiteral("Zelmox closes when the import has ended.");
-
-template <typename Port, typename Own>
-Port* PortOrOwn(Port* given, std::unique_ptr<Port>& own, Own make) {
-    if (given != nullptr) {
-        return given;
-    }
-    own = make();
-    return own.get();
-}
 
 } // namespace
-
-StartupOptions StartupOptions::FromArguments(const QStringList& arguments) {
-    StartupOptions options;
-    for (const QString& argument : arguments.mid(1)) {
-        if (argument == QLatin1String("silentscan")) {
-            options.SilentScan = true;
-        }
-    }
-    return options;
-}
 
 TfrmMain::TfrmMain(StartupOptions options, Workspace& workspace, MainWindowPorts ports,
                    QWidget* parent)
@@ -78,23 +50,30 @@ TfrmMain::TfrmMain(StartupOptions options, Workspace& workspace, MainWindowPorts
     setMinimumSize(MinimumWidth, MinimumHeight);
 
     buttons_.Create();
+    buttons_.FillToolBar(*addToolBar(QStringLiteral("Tools")));
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     pcMain_ = new SectionTabs(workspace_, workspace_.Settings(), central);
     layout->addWidget(pcMain_, 1);
-    layout->addWidget(BuildBottomBar());
+    layout->addWidget(buttons_.MakeBottomBar());
     setCentralWidget(central);
     statusPanels_ = new StatusPanels(this);
     setStatusBar(statusPanels_);
-    new ActivityDisplay(workspace_, *statusPanels_, *pbMain_, this);
+    activityDisplay_ = new ActivityDisplay(workspace_, *statusPanels_, *buttons_.pbMain, this);
 
     MakeCommands(ports);
-    BuildToolBar();
+    ConnectButtons();
+    startup_ = std::make_unique<StartupScans>(workspace_, *prompts_, *this, *fileCommands_,
+                                              options_.SilentScan);
+    controls_ = std::make_unique<WindowControls>(
+        workspace_, *pcMain_, *autoScanCommands_,
+        WindowControls::Targets{buttons_, *trayCommands_, *viewCommands_,
+                                *fileCommands_->SetAsDefaultItem()});
     ConnectTabs();
     ConnectWorkspace();
-    UpdateControls();
+    controls_->Update();
     RefreshStatusBar();
 }
 
@@ -116,13 +95,7 @@ void TfrmMain::MakePorts(const MainWindowPorts& ports) {
 void TfrmMain::MakeCommands(const MainWindowPorts& ports) {
     BuildMenus();
     trayCommands_ = new TrayCommands(ports.Tray, this);
-    clearCommands_ = new ClearCommands(workspace_, *prompts_, *this, *trayCommands_, this);
-    toolsMenu_->addAction(QStringLiteral("Clear all"), clearCommands_,
-                          &ClearCommands::miClearAllClick)
-        ->setObjectName(QStringLiteral("miClearAll"));
-    toolsMenu_->addAction(QStringLiteral("Clear all in the current section"), clearCommands_,
-                          &ClearCommands::miClearThisTabClick)
-        ->setObjectName(QStringLiteral("miClearThisTab"));
+    clearCommands_ = new ClearCommands(workspace_, *prompts_, *this, *trayCommands_, toolsMenu_);
     viewCommands_ = new ViewCommands(workspace_, *prompts_, *this, *shell_, this);
     viewCommands_->AddMenuItems(*toolsMenu_, *helpMenu_);
     const HelpOpener help = viewCommands_->HelpPages();
@@ -135,9 +108,9 @@ void TfrmMain::MakeCommands(const MainWindowPorts& ports) {
     menuBar()->addMenu(helpMenu_);
     watchCommands_ = new WatchCommands(workspace_, *prompts_, *this, help, this);
     sectionCommands_ = new SectionCommands(workspace_, *prompts_, *this, *shell_, this);
-    autoScanCommands_ = new AutoScanCommands(workspace_, *prompts_, *this, *trayCommands_,
-                                             *scanSounds_, ports.AutoScanTimer,
-                                             buttons_.tbAutoScan);
+    autoScanCommands_ =
+        new AutoScanCommands(workspace_, *prompts_, *this, *trayCommands_, *scanSounds_,
+                             ports.AutoScanTimer, buttons_.tbAutoScan);
 
     connect(trayCommands_, &TrayCommands::RestoreRequested, this, &TfrmMain::RestoreFromTray);
     connect(trayCommands_, &TrayCommands::AutoScanToggled, autoScanCommands_,
@@ -160,68 +133,27 @@ void TfrmMain::BuildMenus() {
     helpMenu_->setObjectName(QStringLiteral("Help1"));
 }
 
-void TfrmMain::BuildToolBar() {
-    QToolBar* bar = addToolBar(QStringLiteral("Tools"));
-    bar->setObjectName(QStringLiteral("ToolBar1"));
-    bar->setMovable(false);
-    bar->setIconSize(QSize(48, 48));
-    for (QToolButton* button : {buttons_.tbSave, buttons_.tbScan, buttons_.tbScanCurrent,
-                                buttons_.tbAutoScan, buttons_.tbAddWatch, buttons_.tbDeleteWatch,
-                                buttons_.tbAddSection, buttons_.tbDeleteSection,
-                                buttons_.tbRenameSection}) {
-        bar->addWidget(button);
-        if (button == buttons_.tbSave || button == buttons_.tbAutoScan ||
-            button == buttons_.tbDeleteWatch) {
-            bar->addSeparator();
-        }
+// The buttons' clicks go to the commands.
+void TfrmMain::ConnectButtons() {
+    const std::pair<QToolButton*, std::function<void()>> clicks[] = {
+        {buttons_.tbSave, [this] { fileCommands_->Save1Click(); }},
+        {buttons_.tbScan, [this] { tbScanClick(); }},
+        {buttons_.tbScanCurrent, [this] { tbScanCurrentClick(); }},
+        {buttons_.tbAddWatch, [this] { watchCommands_->tbAddWatchClick(); }},
+        {buttons_.tbDeleteWatch, [this] { watchCommands_->tbDeleteWatchClick(); }},
+        {buttons_.tbAddSection, [this] { sectionCommands_->tbAddSectionClick(); }},
+        {buttons_.tbDeleteSection, [this] { sectionCommands_->tbDeleteSectionClick(); }},
+        {buttons_.tbRenameSection, [this] { sectionCommands_->tbRenameSectionClick(); }},
+        {buttons_.sbCompare, [this] { viewCommands_->sbCompareClick(); }},
+        {buttons_.sbInfo, [this] { viewCommands_->sbInfoClick(); }},
+        {buttons_.sbClear, [this] { clearCommands_->sbClearClick(); }},
+        {buttons_.sbEdit, [this] { watchCommands_->sbEditClick(); }},
+        {buttons_.sbStop, [this] { SpeedButton1Click(); }},
+        {buttons_.sbMinimise, [this] { sbMinimiseClick(); }},
+    };
+    for (const auto& [button, click] : clicks) {
+        connect(button, &QToolButton::clicked, this, click);
     }
-    connect(buttons_.tbSave, &QToolButton::clicked, fileCommands_, &FileCommands::Save1Click);
-    connect(buttons_.tbScan, &QToolButton::clicked, this, &TfrmMain::tbScanClick);
-    connect(buttons_.tbScanCurrent, &QToolButton::clicked, this, &TfrmMain::tbScanCurrentClick);
-    connect(buttons_.tbAddWatch, &QToolButton::clicked, watchCommands_,
-            &WatchCommands::tbAddWatchClick);
-    connect(buttons_.tbDeleteWatch, &QToolButton::clicked, watchCommands_,
-            &WatchCommands::tbDeleteWatchClick);
-    connect(buttons_.tbAddSection, &QToolButton::clicked, sectionCommands_,
-            &SectionCommands::tbAddSectionClick);
-    connect(buttons_.tbDeleteSection, &QToolButton::clicked, sectionCommands_,
-            &SectionCommands::tbDeleteSectionClick);
-    connect(buttons_.tbRenameSection, &QToolButton::clicked, sectionCommands_,
-            &SectionCommands::tbRenameSectionClick);
-    connect(buttons_.sbCompare, &QToolButton::clicked, viewCommands_,
-            &ViewCommands::sbCompareClick);
-    connect(buttons_.sbInfo, &QToolButton::clicked, viewCommands_, &ViewCommands::sbInfoClick);
-    connect(buttons_.sbClear, &QToolButton::clicked, clearCommands_, &ClearCommands::sbClearClick);
-    connect(buttons_.sbEdit, &QToolButton::clicked, watchCommands_, &WatchCommands::sbEditClick);
-    connect(buttons_.sbStop, &QToolButton::clicked, this, &TfrmMain::SpeedButton1Click);
-}
-
-QWidget* TfrmMain::BuildBottomBar() {
-    auto* bottomBar = new QWidget;
-    bottomBar->setObjectName(QStringLiteral("pBottom"));
-    bottomBar->setFixedHeight(BottomBarHeight);
-    auto* layout = new QHBoxLayout(bottomBar);
-    // The Stop button ends flush with the bar's right edge.
-    layout->setContentsMargins(2, 2, 0, 2);
-    layout->setSpacing(1);
-    QToolButton* sbMinimise =
-        MakeBottomButton("sbMinimise", "minimize", "minimize Zelmox to the tool tray", "minimise");
-    for (QToolButton* button :
-         {buttons_.sbCompare, buttons_.sbInfo, buttons_.sbClear, buttons_.sbEdit, sbMinimise}) {
-        layout->addWidget(button);
-    }
-    layout->addSpacing(46);
-    pbMain_ = new QProgressBar;
-    pbMain_->setObjectName(QStringLiteral("pbMain"));
-    pbMain_->setMinimumWidth(320);
-    pbMain_->setFixedHeight(17);
-    pbMain_->setTextVisible(false);
-    layout->addWidget(pbMain_, 1);
-    pbMain_->hide();
-    layout->addStretch();
-    layout->addWidget(buttons_.sbStop);
-    connect(sbMinimise, &QToolButton::clicked, this, &TfrmMain::sbMinimiseClick);
-    return bottomBar;
 }
 
 void TfrmMain::ConnectTabs() {
@@ -253,7 +185,7 @@ void TfrmMain::ConnectWorkspace() {
         if (!workspace_.IsScanning()) {
             RefreshStatusBar();
         }
-        UpdateControls();
+        controls_->Update();
     };
     for (const auto signal : {&Workspace::SectionsReset, &Workspace::ChangesFound}) {
         connect(&workspace_, signal, this, listChanged);
@@ -269,22 +201,14 @@ void TfrmMain::ConnectWorkspace() {
             [this](int scanType) { scanSounds_->PlayChangeSound(scanType); });
     // The silent start-up scan announces its changes even with the window shown, once.
     connect(&workspace_, &Workspace::ChangesFound, this, [this] {
-        trayCommands_->ShowChangeNotice(silentScanRunning_ || isMinimized() || !isVisible());
+        trayCommands_->ShowChangeNotice(startup_->SilentScanRunning() || isMinimized() ||
+                                        !isVisible());
         OfferClear(true);
     });
     connect(&workspace_, &Workspace::ScanFinished, this, &TfrmMain::OnScanFinished);
 }
 
 // ---- Lifecycle ------------------------------------------------------------------------------
-
-bool TfrmMain::event(QEvent* event) {
-    // Hints go through the status panels, which keep a notice in view over them.
-    if (event->type() == QEvent::StatusTip) {
-        statusPanels_->ShowHint(static_cast<QStatusTipEvent*>(event)->tip());
-        return true;
-    }
-    return QMainWindow::event(event);
-}
 
 void TfrmMain::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
@@ -302,14 +226,7 @@ void TfrmMain::showEvent(QShowEvent* event) {
 // minimised window are not kept, and it would come back from the tray at its smallest.
 void TfrmMain::ApplyStoredBounds() {
     workspace_.LoadSettings();
-    if (const QScreen* primary = QGuiApplication::primaryScreen()) {
-        QList<QRect> screens;
-        for (const QScreen* screen : QGuiApplication::screens()) {
-            screens << screen->availableGeometry();
-        }
-        setGeometry(PlaceWindow(workspace_.WindowValues(), minimumSize(), screens,
-                                primary->availableGeometry()));
-    }
+    PlaceOnDesktop(*this, workspace_.WindowValues());
     if (options_.SilentScan) {
         setWindowState(Qt::WindowMinimized);
     }
@@ -317,34 +234,8 @@ void TfrmMain::ApplyStoredBounds() {
 
 void TfrmMain::FormShow() {
     fileCommands_->SettingsLoaded();
-    MainWindowValues& values = workspace_.WindowValues();
-    autoScanCommands_->SettingsLoaded(values.Interval);
-    if (!values.DefaultFilename.empty()) {
-        const QString path = QString::fromStdString(values.DefaultFilename);
-        if (QFileInfo::exists(path)) {
-            if (fileCommands_->LoadDataFile(path) && workspace_.Settings().AutoScanAfterLoad) {
-                ++startupScansPending_;
-            }
-        } else {
-            prompts_->Error(QStringLiteral("Cannot find Zelmox file \"") + ShortenedName(path) +
-                            QStringLiteral("\"."));
-            values.DefaultFilename.clear();
-        }
-    }
-    if (options_.SilentScan) {
-        ++startupScansPending_;
-    }
-    RunStartupScans();
-}
-
-void TfrmMain::RunStartupScans() {
-    if (startupScansPending_ == 0 || workspace_.IsScanning()) {
-        return;
-    }
-    --startupScansPending_;
-    // The last start-up scan is the silent one when "silentscan" was given.
-    silentScanRunning_ = options_.SilentScan && startupScansPending_ == 0;
-    tbScanClick();
+    autoScanCommands_->SettingsLoaded(workspace_.WindowValues().Interval);
+    startup_->Start();
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
@@ -352,10 +243,7 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
     // that.
     if (workspace_.IsBusy()) {
         closeWhenIdle_ = true;
-        const Activity activity = workspace_.CurrentActivity();
-        ShowNotice(activity == Activity::Scanning    ? ClosingAfterScan
-                   : activity == Activity::Importing ? ClosingAfterImport
-                                                     : ClosingAfterAdd);
+        ShowNotice(activityDisplay_->ClosingNotice());
         workspace_.Stop();
         event->ignore();
         return;
@@ -413,17 +301,9 @@ void TfrmMain::RestoreFromTray() {
 }
 
 void TfrmMain::OnActivityChanged() {
-    const Activity ended = lastActivity_;
-    lastActivity_ = workspace_.CurrentActivity();
+    controls_->ActivityChanged();
     if (workspace_.IsBusy()) {
-        DisableToolButtons();
         return;
-    }
-    EnableToolButtons();
-    // After an add or an import the watch buttons follow the selection again; after a scan they
-    // stay on until it next changes.
-    if (ended != Activity::Scanning) {
-        sg1Click();
     }
     RefreshStatusBar();
     // Exit waited for a scan, an add or an import: the window closes now that it ended.
@@ -470,8 +350,7 @@ bool TfrmMain::RefuseWhileBusy() {
 }
 
 void TfrmMain::OfferClear(bool offered) {
-    clearOffered_ = offered;
-    UpdateControls();
+    controls_->OfferClear(offered);
 }
 
 void TfrmMain::pcMainChange() {
@@ -479,40 +358,16 @@ void TfrmMain::pcMainChange() {
     sg1Click();
 }
 
-// The selected row changed: "clear" is offered for a watch, and the watch buttons follow it.
 void TfrmMain::sg1Click() {
-    const Section& section = workspace_.Model().Tab(ShownTab());
-    const int row = SelectedRow();
-    watchButtons_ = WatchButtons::FollowSelection;
-    OfferClear(section.IsValidRow(row) && section.Row(row).HoldsWatch());
+    controls_->SelectionChanged();
 }
 
 void TfrmMain::DisableToolButtons() {
-    watchButtons_ = WatchButtons::Off;
-    UpdateControls();
+    controls_->BusyBegan();
 }
 
 void TfrmMain::EnableToolButtons() {
-    watchButtons_ = WatchButtons::On;
-    OfferClear(true);
-}
-
-void TfrmMain::UpdateControls() {
-    const Section& section = workspace_.Model().Tab(std::max(ShownTab(), 0));
-    const int row = SelectedRow();
-    ControlInputs inputs;
-    inputs.ListActivity = workspace_.CurrentActivity();
-    inputs.AutoScanOn = autoScanCommands_->IsOn();
-    inputs.ShownTab = ShownTab();
-    inputs.SelectedRow = section.IsValidRow(row) ? &section.Row(row) : nullptr;
-    inputs.WatchButtonsFollow = watchButtons_;
-    inputs.ClearOffered = clearOffered_;
-    inputs.FileOpen = !workspace_.Model().CurrentFileName.empty();
-    const ControlStates states = DeriveControlStates(inputs);
-    buttons_.Apply(states);
-    trayCommands_->Apply(states);
-    viewCommands_->Apply(states);
-    fileCommands_->SetAsDefaultItem()->setEnabled(states.SetAsDefault);
+    controls_->BusyEnded();
 }
 
 void TfrmMain::RefreshStatusBar() {
@@ -536,10 +391,8 @@ void TfrmMain::SpeedButton1Click() {
 void TfrmMain::OnScanFinished() {
     scanSounds_->PlayFinishedSound();
     autoScanCommands_->ScanEnded();
-    // The silent start-up scan announces its changes even with the window shown.
-    silentScanRunning_ = false;
     if (!closeWhenIdle_) {
-        RunStartupScans();
+        startup_->ScanFinished();
     }
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ui/main/ControlState.h"
 #include "ui/main/MainView.h"
 #include "ui/main/MainWindowPorts.h"
 #include "ui/main/ScanSounds.h"
+#include "ui/main/StartupScans.h"
 #include "ui/main/ToolButtons.h"
 
 #include <QMainWindow>
@@ -15,6 +15,7 @@ class QProgressBar;
 
 namespace zelmox {
 
+class ActivityDisplay;
 class AutoScanCommands;
 class ClearCommands;
 class FileCommands;
@@ -26,15 +27,8 @@ class StatusPanels;
 class TrayCommands;
 class ViewCommands;
 class WatchCommands;
+class WindowControls;
 class Workspace;
-
-// What the command line asks of the program.
-struct StartupOptions {
-    bool SilentScan = false;
-
-    // "silentscan" as a whole argument, exactly, in any position.
-    static StartupOptions FromArguments(const QStringList& arguments);
-};
 
 // The main window: the sections' tabs and grids, the tool and bottom bars, the status bar and
 // the tray icon. It shows the workspace it is given and hands the commands of its menus and
@@ -54,7 +48,7 @@ public:
     SectionTabs* Tabs() const { return pcMain_; }
     StatusPanels* Status() const { return statusPanels_; }
     const ToolButtons& Buttons() const { return buttons_; }
-    QProgressBar* ProgressBar() const { return pbMain_; }
+    QProgressBar* ProgressBar() const { return buttons_.pbMain; }
     FileCommands& Files() { return *fileCommands_; }
     WatchCommands& Watches() { return *watchCommands_; }
     ListCommands& Lists() { return *listCommands_; }
@@ -95,7 +89,6 @@ signals:
     void Closed();
 
 protected:
-    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -104,15 +97,11 @@ private:
     void MakePorts(const MainWindowPorts& ports);
     void MakeCommands(const MainWindowPorts& ports);
     void BuildMenus();
-    void BuildToolBar();
-    QWidget* BuildBottomBar();
+    void ConnectButtons();
     void ConnectWorkspace();
     void ConnectTabs();
-    // Derives the enabled state of every button, menu item and tray item and applies it.
-    void UpdateControls();
     void ApplyStoredBounds();
     void FormShow();
-    void RunStartupScans();
     void OnActivityChanged();
     void OnScanFinished();
 
@@ -131,7 +120,7 @@ private:
     ToolButtons buttons_;
     SectionTabs* pcMain_ = nullptr;
     StatusPanels* statusPanels_ = nullptr;
-    QProgressBar* pbMain_ = nullptr;
+    ActivityDisplay* activityDisplay_ = nullptr;
     QMenu* fileMenu_ = nullptr;
     QMenu* toolsMenu_ = nullptr;
     QMenu* helpMenu_ = nullptr;
@@ -145,16 +134,11 @@ private:
     ClearCommands* clearCommands_ = nullptr;
     AutoScanCommands* autoScanCommands_ = nullptr;
 
-    WatchButtons watchButtons_ = WatchButtons::Off;
-    bool clearOffered_ = false;
-    // What the list was busy with before it went idle.
-    Activity lastActivity_ = Activity::Idle;
+    std::unique_ptr<WindowControls> controls_;
     bool startupDone_ = false;
     // Exit waits for a running scan, add or import to end.
     bool closeWhenIdle_ = false;
-    // Scans asked for at start-up (after loading, then the silent scan) run one after another.
-    int startupScansPending_ = 0;
-    bool silentScanRunning_ = false;
+    std::unique_ptr<StartupScans> startup_;
 };
 
 } // namespace zelmox

@@ -4,21 +4,31 @@
 #include "ui/main/ControlState.h"
 #include "ui/main/Images.h"
 
+#include <QHBoxLayout>
+#include <QProgressBar>
+#include <QToolBar>
+
 namespace zelmox {
+
+namespace {
+
+constexpr int BottomBarHeight = 35;
+
+} // namespace
 
 QToolButton* MakeToolButton(const QString& name, const QString& caption, const QString& hint,
                             const QString& image) {
     // At least the classic size; wider where the system's font needs room for the caption.
-    QToolButton* button = MakeButton(
-        {name, caption, hint, ButtonImage(image), Qt::ToolButtonTextUnderIcon, QSize(86, 68)});
+    QToolButton* button = MakeButton({name, caption, hint, ButtonImage(image),
+                                      Qt::ToolButtonTextUnderIcon, QSize(86, 68), true});
     button->setIconSize(QSize(48, 48));
     return button;
 }
 
 QToolButton* MakeBottomButton(const QString& name, const QString& caption, const QString& hint,
                               const QString& image) {
-    return MakeButton(
-        {name, caption, hint, ButtonImage(image), Qt::ToolButtonTextBesideIcon, QSize(71, 31)});
+    return MakeButton({name, caption, hint, ButtonImage(image), Qt::ToolButtonTextBesideIcon,
+                       QSize(71, 31), true});
 }
 
 void ToolButtons::Create() {
@@ -53,6 +63,45 @@ void ToolButtons::Create() {
     sbEdit = MakeBottomButton("sbEdit", "edit", "edit the current watch", "edit");
     sbStop = MakeBottomButton("sbStop", "Stop", "stop the current scan", "stop");
     sbStop->setMinimumSize(79, 31);
+    sbMinimise =
+        MakeBottomButton("sbMinimise", "minimize", "minimize Zelmox to the tool tray", "minimise");
+    pbMain = new QProgressBar;
+    pbMain->setObjectName(QStringLiteral("pbMain"));
+    pbMain->setMinimumWidth(320);
+    pbMain->setFixedHeight(17);
+    pbMain->setTextVisible(false);
+    pbMain->hide();
+}
+
+void ToolButtons::FillToolBar(QToolBar& bar) const {
+    bar.setObjectName(QStringLiteral("ToolBar1"));
+    bar.setMovable(false);
+    bar.setIconSize(QSize(48, 48));
+    for (QToolButton* button : {tbSave, tbScan, tbScanCurrent, tbAutoScan, tbAddWatch,
+                                tbDeleteWatch, tbAddSection, tbDeleteSection, tbRenameSection}) {
+        bar.addWidget(button);
+        if (button == tbSave || button == tbAutoScan || button == tbDeleteWatch) {
+            bar.addSeparator();
+        }
+    }
+}
+
+QWidget* ToolButtons::MakeBottomBar() const {
+    auto* bottomBar = new QWidget;
+    bottomBar->setObjectName(QStringLiteral("pBottom"));
+    bottomBar->setFixedHeight(BottomBarHeight);
+    auto* layout = new QHBoxLayout(bottomBar);
+    // The Stop button ends flush with the bar's right edge.
+    layout->setContentsMargins(2, 2, 0, 2);
+    layout->setSpacing(1);
+    for (QToolButton* button : {sbCompare, sbInfo, sbClear, sbEdit, sbMinimise}) {
+        layout->addWidget(button);
+    }
+    layout->addSpacing(46);
+    layout->addWidget(pbMain, 1);
+    layout->addStretch();
+    layout->addWidget(sbStop);
+    return bottomBar;
 }
 
 void ToolButtons::Apply(const ControlStates& states) const {

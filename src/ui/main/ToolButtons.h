@@ -2,6 +2,9 @@
 
 #include <QToolButton>
 
+class QProgressBar;
+class QToolBar;
+
 namespace zelmox {
 
 struct ControlStates;
@@ -13,7 +16,8 @@ QToolButton* MakeToolButton(const QString& name, const QString& caption, const Q
 QToolButton* MakeBottomButton(const QString& name, const QString& caption, const QString& hint,
                               const QString& image);
 
-// The tool bar's and the bottom bar's buttons whose enabled state follows the window's state.
+// The tool bar's and the bottom bar's buttons, whose enabled state follows the window's state,
+// and the bars that hold them.
 struct ToolButtons {
     QToolButton* tbSave = nullptr;
     QToolButton* tbScan = nullptr;
@@ -29,10 +33,16 @@ struct ToolButtons {
     QToolButton* sbClear = nullptr;
     QToolButton* sbEdit = nullptr;
     QToolButton* sbStop = nullptr;
+    QToolButton* sbMinimise = nullptr;
+    QProgressBar* pbMain = nullptr;
 
-    // Makes the buttons with their captions, hints and images.
+    // Makes the buttons with their captions, hints and images, and the progress bar.
     void Create();
     void Apply(const ControlStates& states) const;
+    // The tool buttons in the tool bar, in groups.
+    void FillToolBar(QToolBar& bar) const;
+    // The bar at the window's foot: the watch buttons, "minimize", the progress bar and Stop.
+    QWidget* MakeBottomBar() const;
 };
 
 } // namespace zelmox

@@ -22,9 +22,9 @@ QString Hint() {
 
 TrayCommands::TrayCommands(TrayIcon* tray, QWidget* window) : QObject(window) {
     BuildMenu(window);
-    tray_ = tray != nullptr
-                ? tray
-                : new QtTrayIcon(puToolTray_, [this] { emit RestoreRequested(); }, this);
+    tray_ = tray != nullptr ? tray
+                            : new QtTrayIcon(
+                                  puToolTray_, [this] { emit RestoreRequested(); }, this);
     tray_->SetHint(Hint());
     tray_->SetImage(TrayIcon::Idle);
 }

@@ -2,6 +2,8 @@
 
 #include "settings/Settings.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 #include <algorithm>
 #include <cstdint>
@@ -48,6 +50,19 @@ QRect PlaceWindow(const MainWindowValues& stored, QSize minimum, const QList<QRe
     const Span y = CentredIn(vertical.Length, primary.y(), primary.height());
     return {static_cast<int>(x.Start), static_cast<int>(y.Start), static_cast<int>(x.Length),
             static_cast<int>(y.Length)};
+}
+
+void PlaceOnDesktop(QWidget& window, const MainWindowValues& stored) {
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    if (primary == nullptr) {
+        return;
+    }
+    QList<QRect> screens;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        screens << screen->availableGeometry();
+    }
+    window.setGeometry(
+        PlaceWindow(stored, window.minimumSize(), screens, primary->availableGeometry()));
 }
 
 } // namespace zelmox

@@ -4,6 +4,8 @@
 #include <QRect>
 #include <QSize>
 
+class QWidget;
+
 namespace zelmox {
 
 struct MainWindowValues;
@@ -14,5 +16,8 @@ struct MainWindowValues;
 // numbers.
 QRect PlaceWindow(const MainWindowValues& stored, QSize minimum, const QList<QRect>& screens,
                   const QRect& primary);
+
+// Places the window so on the screens of this desktop.
+void PlaceOnDesktop(QWidget& window, const MainWindowValues& stored);
 
 } // namespace zelmox

@@ -1,8 +1,7 @@
 #include "ui/viewers/TfrmAbout.h"
 
-#include "ui/common/Buttons.h"
-
 #include "core/SystemText.h"
+#include "ui/common/Buttons.h"
 #include "ui/common/DisplayText.h"
 #include "ui/common/Ports.h"
 #include "ui/viewers/MakerSite.h"
@@ -42,7 +41,7 @@ QLabel* MakeLabel(QWidget* parent, const QString& name, int top) {
 
 QToolButton* MakePlacedButton(QWidget* parent, const QString& name, const QString& caption,
                               const QRect& geometry) {
-    QToolButton* button = MakeButton({name, caption}, parent);
+    QToolButton* button = MakeButton(ButtonLook::Captioned(name, caption), parent);
     button->setGeometry(geometry);
     return button;
 }
@@ -84,14 +83,15 @@ void TfrmAbout::BuildControls() {
     image3_->setGeometry(302, 128, CubePicture::Size, CubePicture::Size);
 
     const QString email = MakerEmail();
-    QToolButton* sbEmail = MakePlacedButton(this, QStringLiteral("sbEmail"), email, {8, 264, 185, 22});
+    QToolButton* sbEmail =
+        MakePlacedButton(this, QStringLiteral("sbEmail"), email, {8, 264, 185, 22});
     sbEmail->setIcon(QIcon(QStringLiteral(":/icons/email.svg")));
     sbEmail->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     QToolButton* sbWebsite =
         MakePlacedButton(this, QStringLiteral("sbWebsite"),
-                   QStringLiteral("click here for the Zelmox website"), {8, 288, 185, 22});
-    QToolButton* sbClose =
-        MakePlacedButton(this, QStringLiteral("sbClose"), QStringLiteral("&Close"), {348, 276, 73, 33});
+                         QStringLiteral("click here for the Zelmox website"), {8, 288, 185, 22});
+    QToolButton* sbClose = MakePlacedButton(this, QStringLiteral("sbClose"),
+                                            QStringLiteral("&Close"), {348, 276, 73, 33});
 
     connect(sbEmail, &QToolButton::clicked, this,
             [this, email] { shell_.RunProgram(QStringLiteral("mailto:") + email); });

@@ -1,12 +1,12 @@
 #include "ui/viewers/TfrmComparison.h"
 
-#include "ui/common/Buttons.h"
-
 #include "core/Address.h"
 #include "core/AtomicFile.h"
+#include "core/FolderPath.h"
 #include "core/PlainText.h"
 #include "core/Snapshot.h"
 #include "settings/Settings.h"
+#include "ui/common/Buttons.h"
 #include "ui/common/DisplayText.h"
 #include "ui/common/Ports.h"
 #include "ui/viewers/PageView.h"
@@ -89,14 +89,15 @@ QWidget* TfrmComparison::BuildHalf(Half& half, QChar side, const QString& saveNa
     };
     for (const auto& view : views) {
         const QString caption = QString::fromLatin1(view.Caption);
-        QToolButton* button = MakeButton({QStringLiteral("sb") + side + caption, caption});
+        QToolButton* button =
+            MakeButton(ButtonLook::Captioned(QStringLiteral("sb") + side + caption, caption));
         button->setCheckable(true);
         group->addButton(button);
         bar->addWidget(button);
         connect(button, &QToolButton::clicked, this, view.Handler);
     }
     bar->addSeparator();
-    half.Save = MakeButton({saveName, QStringLiteral("Save")});
+    half.Save = MakeButton(ButtonLook::Captioned(saveName, QStringLiteral("Save")));
     bar->addWidget(half.Save);
     connect(half.Save, &QToolButton::clicked, this,
             left ? &TfrmComparison::sbSaveLeftClick : &TfrmComparison::sbSaveRightClick);
@@ -105,7 +106,8 @@ QWidget* TfrmComparison::BuildHalf(Half& half, QChar side, const QString& saveNa
         spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         bar->addWidget(spacer);
         bar->addSeparator();
-        sbDifferences_ = MakeButton({QStringLiteral("sbDifferences"), QStringLiteral("Differences")});
+        sbDifferences_ = MakeButton(
+            ButtonLook::Captioned(QStringLiteral("sbDifferences"), QStringLiteral("Differences")));
         sbDifferences_->setToolTip(
             QStringLiteral("show the words that changed between the halves"));
         sbDifferences_->setEnabled(ContentOf(watch_.Address) != SnapshotContent::Other);
@@ -200,7 +202,7 @@ void TfrmComparison::SaveHalf(Half& half) {
     if (target.isEmpty()) {
         return;
     }
-    settings_.LastCompareSaveDir = StoreText(QFileInfo(target).absolutePath()) + '/';
+    settings_.LastCompareSaveDir = AsFolder(StoreText(QFileInfo(target).absolutePath()));
     if (half.Live) {
         ContentFetch* fetch = client_.FetchContent(QByteArray::fromStdString(watch_.Address));
         connect(fetch, &ContentFetch::Finished, this, [this, target](const FetchResult& result) {

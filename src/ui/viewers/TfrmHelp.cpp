@@ -35,7 +35,7 @@ QToolButton* MakeHelpButton(const char* name, const char* caption, const char* h
                             QStyle::StandardPixmap image) {
     return MakeButton({QString::fromLatin1(name), QString::fromLatin1(caption),
                        QString::fromLatin1(hint), QApplication::style()->standardIcon(image),
-                       Qt::ToolButtonTextBesideIcon});
+                       Qt::ToolButtonTextBesideIcon, QSize(), true});
 }
 
 } // namespace

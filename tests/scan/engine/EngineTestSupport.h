@@ -5,6 +5,7 @@
 #include "TempDir.h"
 #include "core/Clock.h"
 #include "core/Digest.h"
+#include "core/ImportedWatch.h"
 #include "core/SectionModel.h"
 #include "core/Snapshot.h"
 #include "core/SnapshotStore.h"
@@ -46,21 +47,8 @@ inline TWatchObject AddedWatch(const std::string& address, std::int32_t scanType
     watch.Description = "watch of " + address;
     watch.Address = address;
     watch.ScanType = scanType;
-    watch.AddressMD5 = ComputeAddressMD5(watch);
-    watch.Added = AddedStamp;
-    watch.LastScan = AddedStamp;
-    watch.LastChange = "n/a";
-    watch.BeforeChange = "n/a";
-    if (scanType == ScanEntireFile || scanType == ScanSizeComparison) {
-        watch.MD5 = MD5Print(MD5String(content));
-    } else if (scanType == ScanTextBetweenTags) {
-        watch.MD5 = ProcessNonTaggedContent(content);
-    }
     watch.Keyword = std::move(keywords);
-    const auto size = static_cast<std::int32_t>(content.size());
-    watch.OriginalSize = size;
-    watch.BeforeSize = size;
-    watch.AfterSize = size;
+    RecordFirstContent(watch, content, FakeClock({2007, 2, 1, 18, 30, 5}));
     return object;
 }
 

@@ -69,7 +69,7 @@ TEST_F(ImporterTest, EveryNonEmptyLineBecomesAWatchOfTheShownSection) {
     }
     EXPECT_EQ(section.Row(1).Object.Changed, 0);
     EXPECT_FALSE(section.Row(1).Object.Highlighted);
-    EXPECT_EQ(section.Row(1).Cells[ColSortKey], "0");
+    EXPECT_EQ(section.Row(1).Cells[ColSortKey], StatusSortKey::ForChangeLevel(0));
     EXPECT_EQ(section.Row(1).Cells[ColLastCheck], ImportStamp);
     EXPECT_EQ(WatchAt(0, 2).Address, server.Url("/two"));
     EXPECT_EQ(WatchAt(0, 2).Description, "Second  page") << "a title stays on one line";

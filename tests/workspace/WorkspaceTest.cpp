@@ -1,0 +1,279 @@
+// The workspace without a window: the rules of the open list, what it refuses while busy, and
+// what it tells its views.
+#include "workspace/Workspace.h"
+
+#include "FakeClock.h"
+#include "PageServer.h"
+#include "TempDir.h"
+#include "core/DataFileLock.h"
+#include "core/Snapshot.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace zelmox::test {
+namespace {
+
+using Args = QList<QVariant>;
+
+TWatch PageWatch(const std::string& address, int manual = 0) {
+    TWatch watch;
+    watch.Description = "about " + address;
+    watch.Address = address;
+    watch.Manual = manual;
+    return watch;
+}
+
+class WorkspaceTest : public ::testing::Test {
+protected:
+    WorkspaceTest() : workspace(Paths(), {&clock}) {}
+
+    SettingsPaths Paths() const {
+        SettingsPaths paths;
+        paths.ConfigFile = dir.File("zelmox.ini");
+        paths.DataFolder = dir.Folder() + "data/";
+        paths.SavesFolder = dir.Folder() + "saves/";
+        return paths;
+    }
+
+    void SetUp() override { ASSERT_TRUE(server.Started()); }
+
+    // Adds a web watch whose first fetch succeeds, and waits for it.
+    void Add(const std::string& path, const std::string& body = "page") {
+        server.SetBody(path, body);
+        QSignalSpy added(&workspace, &Workspace::AddFinished);
+        ASSERT_TRUE(workspace.AddWatch(PageWatch(server.Url(path))).Ok);
+        ASSERT_TRUE(added.wait(10000));
+    }
+
+    bool WaitUntilIdle() {
+        return QTest::qWaitFor([this] { return !workspace.IsBusy(); }, 10000);
+    }
+
+    std::vector<std::string> Addresses(int tab) const {
+        std::vector<std::string> addresses;
+        const Section& section = workspace.Model().Tab(tab);
+        for (int row = 1; row < section.RowCount(); ++row) {
+            addresses.push_back(section.Row(row).Cells[ColAddress]);
+        }
+        return addresses;
+    }
+
+    TempDir dir;
+    FakeClock clock;
+    PageServer server;
+    Workspace workspace;
+};
+
+// Every operation that adds, removes or reorders rows or sections waits while a scan, an add's
+// first fetch or an import runs, and changes nothing; reading and clearing marks do not wait.
+TEST_F(WorkspaceTest, WhatReshapesTheListIsRefusedWhileItIsBusy) {
+    Add("/a");
+    Add("/b");
+    ASSERT_TRUE(workspace.AddSection("Second").Ok);
+    workspace.SetActiveTab(0);
+    const std::string list = dir.File("list.zelmox");
+    ASSERT_TRUE(workspace.Save(list).Ok);
+    const std::string exported = dir.File("out.txt");
+
+    const std::vector<std::pair<const char*, std::function<Result()>>> operations = {
+        {"open", [&] { return Result(workspace.Open(list)); }},
+        {"merge", [&] { return Result(workspace.Merge(list)); }},
+        {"close", [&] { return workspace.Close(); }},
+        {"add", [&] { return workspace.AddWatch(PageWatch("/srv/manual", 1)); }},
+        {"edit", [&] { return workspace.EditWatch(0, 1, PageWatch("/srv/other")); }},
+        {"delete watch", [&] { return workspace.DeleteWatch(0, 1); }},
+        {"add section", [&] { return workspace.AddSection("Third"); }},
+        {"delete section", [&] { return workspace.DeleteSection(1); }},
+        {"sort", [&] { return workspace.SortSection(0, ColAddress, false); }},
+        {"import", [&] { return workspace.Import({"/srv/x"}, {}); }},
+        {"export", [&] { return workspace.Export(exported, true, false); }},
+    };
+    const std::vector<std::pair<Activity, std::function<void()>>> activities = {
+        {Activity::Scanning, [&] { ASSERT_TRUE(workspace.ScanAll().Ok); }},
+        {Activity::Adding,
+         [&] { ASSERT_TRUE(workspace.AddWatch(PageWatch(server.Url("/slow"))).Ok); }},
+        {Activity::Importing, [&] { ASSERT_TRUE(workspace.Import({server.Url("/slow")}, {}).Ok); }},
+    };
+    for (const auto& [activity, start] : activities) {
+        SCOPED_TRACE(static_cast<int>(activity));
+        server.SetBody("/slow", "slow", 400);
+        // The rows and sections as they stand before the busy time; an import appends to them.
+        const std::vector<std::string> before = Addresses(0);
+        const int sections = workspace.Model().TabCount();
+        start();
+        ASSERT_EQ(workspace.CurrentActivity(), activity);
+        for (const auto& [name, operation] : operations) {
+            const Result result = operation();
+            EXPECT_FALSE(result.Ok) << name;
+            EXPECT_TRUE(result.RefusedWhileBusy) << name;
+        }
+        EXPECT_EQ(Addresses(0), before);
+        EXPECT_EQ(workspace.Model().TabCount(), sections);
+        EXPECT_FALSE(std::filesystem::exists(exported));
+        // A second scan is refused as one, with its message; an add or an import is just busy.
+        const Result scan = workspace.ScanAll();
+        EXPECT_EQ(scan.RefusedWhileBusy, activity != Activity::Scanning);
+        EXPECT_EQ(scan.Error, activity == Activity::Scanning ? Scanner::AlreadyRunningMessage : "");
+        // Clearing marks and renaming reshape nothing.
+        workspace.ClearAll();
+        workspace.RenameSection(1, "Renamed");
+        EXPECT_EQ(workspace.Model().Tab(1).Name, "Renamed");
+        ASSERT_TRUE(WaitUntilIdle());
+        EXPECT_EQ(workspace.CurrentActivity(), Activity::Idle);
+    }
+}
+
+// The list's activity, as the views hear of it, and the data file's lock during a scan: held from
+// its start, free again before the scan's end is told.
+TEST_F(WorkspaceTest, AScanHoldsTheListsLockUntilItsEndIsTold) {
+    Add("/a", "first");
+    const std::string list = dir.File("list.zelmox");
+    ASSERT_TRUE(workspace.Save(list).Ok);
+    server.SetBody("/a", "second", 300);
+    QSignalSpy activity(&workspace, &Workspace::ActivityChanged);
+    QSignalSpy changes(&workspace, &Workspace::ChangeFound);
+    bool lockedAtTheEnd = true;
+    QObject::connect(&workspace, &Workspace::ScanFinished, &workspace, [&] {
+        DataFileLock other;
+        lockedAtTheEnd = !other.Acquire(list, std::chrono::milliseconds(0));
+    });
+
+    ASSERT_TRUE(workspace.ScanAll().Ok);
+    DataFileLock other;
+    EXPECT_FALSE(other.Acquire(list, std::chrono::milliseconds(0))) << "another program waits";
+    ASSERT_TRUE(WaitUntilIdle());
+
+    EXPECT_FALSE(lockedAtTheEnd);
+    EXPECT_EQ(activity.count(), 2);
+    EXPECT_EQ(activity.at(1).at(0).value<Activity>(), Activity::Idle);
+    EXPECT_EQ(changes.count(), 1);
+    EXPECT_EQ(workspace.TotalChanges(), 1);
+
+    // Held by another program, the list is neither scanned nor saved.
+    ASSERT_TRUE(other.Acquire(list, std::chrono::milliseconds(0)));
+    const Result scan = workspace.ScanAll();
+    EXPECT_FALSE(scan.Ok);
+    EXPECT_NE(scan.Error.find("is in use"), std::string::npos) << scan.Error;
+    EXPECT_FALSE(workspace.IsBusy());
+    EXPECT_FALSE(workspace.Save(list).Ok);
+}
+
+// A command-line run holds the list's lock from reading it to saving it; its own scan and save
+// are covered by that lock, and another program's are not.
+TEST_F(WorkspaceTest, ALockHeldForACommandCoversItsScanAndSave) {
+    Add("/a");
+    const std::string list = dir.File("list.zelmox");
+    ASSERT_TRUE(workspace.Save(list).Ok);
+
+    Workspace command(Paths(), {&clock});
+    ASSERT_TRUE(command.HoldLock(list, std::chrono::milliseconds(0)).Ok);
+    ASSERT_TRUE(command.Open(list).Ok);
+    ASSERT_TRUE(command.ScanAll().Ok);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !command.IsBusy(); }, 10000));
+    EXPECT_TRUE(command.Save(list).Ok);
+
+    EXPECT_FALSE(workspace.ScanAll().Ok) << "the command still holds the list";
+    const Result held = Workspace(Paths(), {&clock}).HoldLock(list, std::chrono::milliseconds(50));
+    EXPECT_FALSE(held.Ok);
+    EXPECT_FALSE(held.Error.empty());
+}
+
+TEST_F(WorkspaceTest, AnAddedWatchComesAfterItsFirstFetchOrNotAtAll) {
+    // A manual watch is appended at once, with nothing fetched.
+    QSignalSpy appended(&workspace, &Workspace::RowAppended);
+    ASSERT_TRUE(workspace.AddWatch(PageWatch("/srv/manual", 1)).Ok);
+    EXPECT_FALSE(workspace.IsBusy());
+    EXPECT_EQ(appended.count(), 1);
+    const WatchRow& manual = workspace.Model().Tab(0).Row(1);
+    EXPECT_EQ(manual.Object.Watch.LastScan, "n/a");
+    EXPECT_EQ(manual.Cells[ColSortKey], StatusSortKey::Cleared);
+
+    // A page is fetched first; its copies are written and the row shows it.
+    server.SetBody("/page", "<title>T</title>", 200);
+    QSignalSpy finished(&workspace, &Workspace::AddFinished);
+    ASSERT_TRUE(workspace.AddWatch(PageWatch(server.Url("/page"))).Ok);
+    EXPECT_EQ(workspace.CurrentActivity(), Activity::Adding);
+    ASSERT_TRUE(finished.wait(10000));
+    const auto outcome = finished.at(0).at(0).value<AddOutcome>();
+    EXPECT_TRUE(outcome.Added);
+    EXPECT_EQ(outcome.Tab, 0);
+    EXPECT_EQ(outcome.Row, 2);
+    EXPECT_TRUE(outcome.SnapshotsSaved);
+    const TWatch& added = workspace.Model().Tab(0).Row(2).Object.Watch;
+    EXPECT_EQ(added.OriginalSize, 16);
+    EXPECT_TRUE(std::filesystem::exists(
+        SnapshotFileName(workspace.SnapshotFolder(), added, SuffixOriginal)));
+    EXPECT_FALSE(workspace.IsBusy());
+
+    // A page that cannot be fetched adds nothing and says why.
+    finished.clear();
+    ASSERT_TRUE(workspace.AddWatch(PageWatch(server.Url("/missing"))).Ok);
+    ASSERT_TRUE(finished.wait(10000));
+    const auto failed = finished.at(0).at(0).value<AddOutcome>();
+    EXPECT_FALSE(failed.Added);
+    EXPECT_EQ(failed.FailureReason, "HTTP 404 Not Found");
+    EXPECT_EQ(workspace.Model().Tab(0).RowCount(), 3);
+}
+
+// The grids learn of a deleted row while it still holds its watch; the only row of a section
+// stays as its empty placeholder and is only changed.
+TEST_F(WorkspaceTest, DeletionsAreToldBeforeAndAfterAndTheLastRowStays) {
+    ASSERT_TRUE(workspace.AddWatch(PageWatch("/srv/one", 1)).Ok);
+    ASSERT_TRUE(workspace.AddWatch(PageWatch("/srv/two", 1)).Ok);
+    std::vector<std::string> told;
+    QObject::connect(
+        &workspace, &Workspace::RowAboutToBeDeleted, &workspace, [&](int tab, int row) {
+            told.push_back("before " + workspace.Model().Tab(tab).Row(row).Cells[ColAddress]);
+        });
+    QObject::connect(&workspace, &Workspace::RowDeleted, &workspace,
+                     [&](int tab) { told.push_back("after " + Addresses(tab).front()); });
+    QSignalSpy changed(&workspace, &Workspace::RowChanged);
+
+    ASSERT_TRUE(workspace.DeleteWatch(0, 1).Ok);
+    ASSERT_TRUE(workspace.DeleteWatch(0, 1).Ok);
+
+    EXPECT_EQ(told, (std::vector<std::string>{"before /srv/one", "after /srv/two"}));
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_TRUE(workspace.Model().Tab(0).IsEmpty());
+}
+
+TEST_F(WorkspaceTest, SectionsStopAtTheLimitWithItsMessage) {
+    for (int tab = 1; tab < SectionModel::MaxSections; ++tab) {
+        ASSERT_TRUE(workspace.AddSection("S" + std::to_string(tab)).Ok);
+    }
+    QSignalSpy added(&workspace, &Workspace::SectionAdded);
+    const Result refused = workspace.AddSection("one too many");
+    EXPECT_FALSE(refused.Ok);
+    EXPECT_FALSE(refused.RefusedWhileBusy);
+    EXPECT_EQ(refused.Error, "Sorry, a maximum of 20 sections is allowed!");
+    EXPECT_EQ(workspace.Model().TabCount(), SectionModel::MaxSections);
+    EXPECT_EQ(added.count(), 0);
+    EXPECT_TRUE(workspace.DeleteSection(0).Ok) << "the first section is never deleted";
+    EXPECT_EQ(workspace.Model().TabCount(), SectionModel::MaxSections);
+}
+
+// A save notes the file as written; a change by another program since is seen, a save by this
+// workspace is not.
+TEST_F(WorkspaceTest, AListChangedOnDiskIsTold) {
+    ASSERT_TRUE(workspace.AddWatch(PageWatch("/srv/one", 1)).Ok);
+    const std::string list = dir.File("list.zelmox");
+    ASSERT_TRUE(workspace.Save(list).Ok);
+    EXPECT_FALSE(workspace.ChangedOnDisk(list));
+
+    Workspace other(Paths(), {&clock});
+    ASSERT_TRUE(other.Open(list).Ok);
+    ASSERT_TRUE(other.AddWatch(PageWatch("/srv/two", 1)).Ok);
+    ASSERT_TRUE(other.Save(list).Ok);
+
+    EXPECT_TRUE(workspace.ChangedOnDisk(list));
+    ASSERT_TRUE(workspace.Open(list).Ok);
+    EXPECT_FALSE(workspace.ChangedOnDisk(list));
+    EXPECT_EQ(Addresses(0), (std::vector<std::string>{"/srv/one", "/srv/two"}));
+}
+
+} // namespace
+} // namespace zelmox::test
