@@ -17,6 +17,7 @@ enum ScanTypes : std::int32_t {
     ScanTextBetweenTags = 1,
     ScanSizeComparison = 2,
     ScanKeywords = 3,
+    ScanVisibleText = 4,
 };
 
 // The stored fields of a watch, named after the data-file keys. Texts are bytes exactly as read
