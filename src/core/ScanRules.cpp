@@ -4,6 +4,8 @@
 #include "core/FilteredText.h"
 #include "core/PageCharset.h"
 
+#include <limits>
+
 namespace zelmox {
 
 namespace {
@@ -62,11 +64,16 @@ bool DiffersBetweenFetches(const TWatch& watch, std::string_view first, std::str
     return firstOutcome.Failure != secondOutcome.Failure || secondOutcome.Changed;
 }
 
-void RecordFailedFetch(WatchRow& row, const Clock& clock) {
-    row.Object.Changed = ChangedFailed;
-    row.Object.Highlighted = false;
+void RecordFailedFetch(WatchRow& row, const std::string& reason, const Clock& clock) {
+    TWatchObject& object = row.Object;
+    object.Changed = ChangedFailed;
+    object.Highlighted = false;
     row.Cells[ColSortKey] = "?";
     row.Cells[ColLastCheck] = GetTimeStamp(clock);
+    object.Watch.LastError = GetTimeStamp(clock) + " " + reason;
+    if (object.Watch.Failures < std::numeric_limits<std::int32_t>::max()) {
+        ++object.Watch.Failures;
+    }
 }
 
 bool RecordFetchedContent(WatchRow& row, const RuleOutcome& outcome, std::size_t contentLength,
@@ -75,6 +82,8 @@ bool RecordFetchedContent(WatchRow& row, const RuleOutcome& outcome, std::size_t
     TWatch& watch = object.Watch;
     watch.LastScan = GetTimeStamp(clock);
     row.Cells[ColLastCheck] = GetTimeStamp(clock);
+    watch.LastError.clear();
+    watch.Failures = 0;
     if (object.Changed >= ChangedFailed) {
         object.Changed = 0;
         object.Highlighted = false;

@@ -8,6 +8,9 @@
 
 namespace zelmox {
 
+// What a failed fetch records when the page came but was empty.
+inline constexpr const char* EmptyPageReason = "empty page";
+
 // What the rule of a watch's scan type finds in a content: whether it differs from what the watch
 // last recorded, and the digest the types 0, 1 and 4 keep; or, when the rule cannot be applied
 // (the visible-text rule's region is not on the page, its filters do not parse), why, and then
@@ -29,12 +32,14 @@ RuleOutcome CheckRule(const TWatch& watch, std::string_view content,
 bool DiffersBetweenFetches(const TWatch& watch, std::string_view first, std::string_view second,
                            std::string_view contentType = {});
 
-// A fetch that failed (or gave an empty page): the row shows "?" and is no longer marked.
-void RecordFailedFetch(WatchRow& row, const Clock& clock);
+// A fetch that failed, for the reason given (or gave an empty page, or a page the rule could not
+// be applied to): the row shows "?" and is no longer marked; the reason is recorded with its time
+// and the failures in a row are counted.
+void RecordFailedFetch(WatchRow& row, const std::string& reason, const Clock& clock);
 
-// A successful fetch whose content of this length gave the outcome: stamps the row and, on a
-// change, raises the change level and moves digest, sizes, times and history along. Returns
-// whether the content changed.
+// A successful fetch whose content of this length gave the outcome: stamps the row, forgets the
+// last failure and, on a change, raises the change level and moves digest, sizes, times and
+// history along. Returns whether the content changed.
 bool RecordFetchedContent(WatchRow& row, const RuleOutcome& outcome, std::size_t contentLength,
                           const Clock& clock);
 
