@@ -1,6 +1,8 @@
 #include "core/IgnorePatterns.h"
 
+#include <optional>
 #include <re2/re2.h>
+#include <re2/set.h>
 
 namespace zelmox {
 
@@ -42,6 +44,40 @@ std::string Collapsed(std::string_view line) {
 
 } // namespace
 
+// The patterns one by one, and all of them in one automaton that tells in one pass over a line
+// whether any of them matches it: most lines hold no match, and a page may have hundreds of
+// thousands of lines.
+struct IgnorePatterns::Engine {
+    std::vector<std::unique_ptr<re2::RE2>> Patterns;
+    std::optional<re2::RE2::Set> Any;
+
+    explicit Engine(const std::vector<std::string>& patterns) {
+        for (const std::string& pattern : patterns) {
+            Patterns.push_back(std::make_unique<re2::RE2>(pattern, PatternOptions()));
+        }
+        Any.emplace(PatternOptions(), re2::RE2::UNANCHORED);
+        for (const std::string& pattern : patterns) {
+            if (Any->Add(pattern, nullptr) < 0) {
+                Any.reset();
+                return;
+            }
+        }
+        if (!Any->Compile()) {
+            Any.reset();
+        }
+    }
+
+    // False only when no pattern matches the line; when the automaton runs out of memory, true.
+    bool MayMatch(std::string_view line) const {
+        if (!Any) {
+            return true;
+        }
+        re2::RE2::Set::ErrorInfo error;
+        return Any->Match(re2::StringPiece(line.data(), line.size()), nullptr, &error) ||
+               error.kind != re2::RE2::Set::kNoError;
+    }
+};
+
 std::string IgnorePatternError(std::string_view pattern) {
     if (pattern.empty()) {
         return "a pattern is empty";
@@ -70,19 +106,20 @@ std::string IgnoreListError(const std::vector<std::string>& patterns) {
 
 IgnorePatterns::IgnorePatterns(const std::vector<std::string>& patterns)
     : error_(IgnoreListError(patterns)) {
-    if (!error_.empty()) {
-        return;
-    }
-    for (const std::string& pattern : patterns) {
-        compiled_.push_back(std::make_unique<re2::RE2>(pattern, PatternOptions()));
+    if (error_.empty() && !patterns.empty()) {
+        engine_ = std::make_unique<Engine>(patterns);
     }
 }
 
 IgnorePatterns::~IgnorePatterns() = default;
 
+// A line none of the patterns matches is left as it is by all of them, whatever their order.
 bool IgnorePatterns::Apply(std::string& line) const {
+    if (!engine_ || !engine_->MayMatch(line)) {
+        return false;
+    }
     bool taken = false;
-    for (const auto& pattern : compiled_) {
+    for (const auto& pattern : engine_->Patterns) {
         taken = re2::RE2::GlobalReplace(&line, *pattern, "") > 0 || taken;
     }
     if (taken) {

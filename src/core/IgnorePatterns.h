@@ -6,10 +6,6 @@
 #include <string_view>
 #include <vector>
 
-namespace re2 {
-class RE2;
-}
-
 namespace zelmox {
 
 // How many ignore patterns a watch may hold and how long each may be. Each is matched against the
@@ -36,7 +32,7 @@ public:
     IgnorePatterns& operator=(const IgnorePatterns&) = delete;
 
     const std::string& Error() const { return error_; }
-    bool Empty() const { return compiled_.empty(); }
+    bool Empty() const { return engine_ == nullptr; }
 
     // Takes every match of every pattern, in list order, out of the line, and reads what is left
     // as a line of visible text again: one space between words, none around them. Whether the
@@ -44,7 +40,10 @@ public:
     bool Apply(std::string& line) const;
 
 private:
-    std::vector<std::unique_ptr<re2::RE2>> compiled_;
+    struct Engine;
+
+    // Null when there are no patterns, or they do not compile.
+    std::unique_ptr<Engine> engine_;
     std::string error_;
 };
 
