@@ -187,6 +187,8 @@ public:
         for (int round = 0; round < MaxRounds; ++round) {
             // The elements of the last round's pages are gone.
             names_.clear();
+            appliedPatterns_ = proposals_.Ignore.size();
+            appliedSelectors_ = proposals_.Exclude.size();
             const TextFilters filters = WithProposals(filters_, proposals_);
             std::vector<std::unique_ptr<FilteredPage>> pages;
             for (const std::string& load : loads_) {
@@ -196,19 +198,20 @@ public:
                     return proposals_;
                 }
             }
-            bool found = false;
             bool differ = false;
             for (std::size_t i = 1; i < pages.size(); ++i) {
                 for (const ChangedPart& part : ChangedParts(*pages[0], *pages[i])) {
                     differ = true;
-                    found = Propose(*pages[0], *pages[i], part) || found;
+                    Propose(*pages[0], *pages[i], part);
                 }
             }
             if (!differ) {
                 proposals_.Settled = true;
                 return proposals_;
             }
-            if (!found) {
+            const bool progress = proposals_.Ignore.size() > appliedPatterns_ ||
+                                  proposals_.Exclude.size() > appliedSelectors_;
+            if (!progress) {
                 return proposals_;
             }
         }
@@ -217,44 +220,43 @@ public:
 
 private:
     // A pattern for each line of a part whose lines changed one for one within themselves, and a
-    // selector for each other line; or a selector for the part as a whole.
-    bool Propose(const FilteredPage& first, const FilteredPage& second, const ChangedPart& part) {
+    // selector for each other line; or a selector for the part as a whole, else for each of its
+    // lines.
+    void Propose(const FilteredPage& first, const FilteredPage& second, const ChangedPart& part) {
         if (part.First.size() != part.Second.size()) {
-            return ProposeElement(first, part.First, second, part.Second) ||
-                   ProposeElement(second, part.Second, first, part.First) ||
-                   ProposeLineByLine(first, part.First, second) ||
-                   ProposeLineByLine(second, part.Second, first);
+            if (!ProposeElement(first, part.First, second, part.Second) &&
+                !ProposeElement(second, part.Second, first, part.First)) {
+                ProposeLineByLine(first, part.First, second);
+                ProposeLineByLine(second, part.Second, first);
+            }
+            return;
         }
-        bool found = false;
         for (std::size_t k = 0; k < part.First.size(); ++k) {
             const std::vector<std::size_t> one{part.First[k]};
             const std::vector<std::size_t> other{part.Second[k]};
             const std::optional<std::string> pattern =
                 WithinLinePattern(first.Lines()[one[0]], second.Lines()[other[0]]);
-            // A pattern proposed before that leaves the lines different calls for an element.
             if (!(pattern && AddPattern(*pattern))) {
-                found = ProposeElement(first, one, second, other) || found;
-            } else {
-                found = true;
+                ProposeElement(first, one, second, other);
             }
         }
-        return found;
     }
 
-    bool ProposeLineByLine(const FilteredPage& page, const std::vector<std::size_t>& lines,
+    void ProposeLineByLine(const FilteredPage& page, const std::vector<std::size_t>& lines,
                            const FilteredPage& other) {
-        bool found = false;
         for (const std::size_t line : lines) {
-            found = ProposeElement(page, {line}, other, {}) || found;
+            ProposeElement(page, {line}, other, {});
         }
-        return found;
     }
 
-    // Whether the pattern is a new one that the filters accept.
+    // Whether the pattern will hide the change in the next round: a new one that the filters
+    // accept, or one proposed in this round already. One applied in this round that left the lines
+    // different calls for an element instead.
     bool AddPattern(const std::string& pattern) {
         std::vector<std::string>& ignore = proposals_.Ignore;
-        if (std::find(ignore.begin(), ignore.end(), pattern) != ignore.end()) {
-            return false;
+        const auto known = std::find(ignore.begin(), ignore.end(), pattern);
+        if (known != ignore.end()) {
+            return static_cast<std::size_t>(known - ignore.begin()) >= appliedPatterns_;
         }
         ignore.push_back(pattern);
         if (!IgnoreListError(WithProposals(filters_, proposals_).Ignore).empty()) {
@@ -274,20 +276,21 @@ private:
         }
         for (const GumboNode* holder : page.Holders()[lines.front()]) {
             const std::string& selector = Name(holder);
-            if (selector.empty() || !HoldsAll(page, lines, selector) ||
-                !HoldsAll(other, otherLines, selector) ||
-                2 * LinesHeld(page, selector) >= page.Lines().size()) {
-                continue;
+            if (!selector.empty() && HoldsAll(page, lines, selector) &&
+                HoldsAll(other, otherLines, selector) &&
+                2 * LinesHeld(page, selector) < page.Lines().size() && AddSelector(selector)) {
+                return true;
             }
-            return AddSelector(selector);
         }
         return false;
     }
 
+    // As AddPattern, for a selector.
     bool AddSelector(const std::string& selector) {
         std::vector<std::string>& exclude = proposals_.Exclude;
-        if (std::find(exclude.begin(), exclude.end(), selector) != exclude.end()) {
-            return false;
+        const auto known = std::find(exclude.begin(), exclude.end(), selector);
+        if (known != exclude.end()) {
+            return static_cast<std::size_t>(known - exclude.begin()) >= appliedSelectors_;
         }
         exclude.push_back(selector);
         if (!SelectorListError(WithProposals(filters_, proposals_).Exclude).empty()) {
@@ -326,6 +329,9 @@ private:
     std::string_view address_;
     const TextFilters& filters_;
     FilterProposals proposals_;
+    // The proposals that the pages of this round were filtered with.
+    std::size_t appliedPatterns_ = 0;
+    std::size_t appliedSelectors_ = 0;
     std::unordered_map<const GumboNode*, std::string> names_;
 };
 

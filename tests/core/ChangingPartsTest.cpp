@@ -21,6 +21,12 @@ std::string Page(const std::string& stamp, const std::string& teaser, const std:
            "</p><p>Second story.</p><p>Third story.</p></div></body></html>";
 }
 
+// A page whose stamp sits in a small block of its own.
+std::string Meta(const std::string& stamp) {
+    return "<div class=meta><p>Built at " + stamp + " by web1</p><p>Edition one</p></div>" +
+           "<p>a</p><p>b</p><p>c</p>";
+}
+
 std::string TextOf(const std::string& page, const TextFilters& filters) {
     return FilteredVisibleText(page, {}, Address, filters).Text;
 }
@@ -38,6 +44,12 @@ TEST(ChangingPartsTest, ProposalsHideWhatChangesAndAreFiltersThatParse) {
           Page("2024-05-01 10:17", "A", "Q")},
          {},
          {{}, {"at \\d+\\-\\d+\\-\\d+\\ \\d+\\:\\d+ by"}, true}},
+        // The pattern found between the first two loads hides the third's stamp too: the block
+        // that holds the stamp is not left out for it.
+        {"one pattern for three loads",
+         {Meta("9:05"), Meta("9:06"), Meta("9:17")},
+         {},
+         {{}, {"at \\d+\\:\\d+ by"}, true}},
         {"rotating block and a counter",
          {Page("9:05", "Owls at night", "Q", "1200"), Page("9:05", "New curator", "Q", "1201"),
           Page("9:05", "Summer hours", "Q", "1305")},
