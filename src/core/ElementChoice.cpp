@@ -1,5 +1,6 @@
 #include "core/ElementChoice.h"
 
+#include "core/Digest.h"
 #include "core/TextLayout.h"
 
 #include <cstdint>
@@ -39,11 +40,7 @@ private:
         }
         GumboStringPiece name = element.original_tag;
         gumbo_tag_from_original_text(&name);
-        std::string lower(name.data, name.length);
-        for (char& c : lower) {
-            c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-        }
-        return lower;
+        return AsciiLower(std::string_view(name.data, name.length));
     }
 };
 

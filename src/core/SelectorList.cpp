@@ -1,5 +1,7 @@
 #include "core/SelectorList.h"
 
+#include "core/Digest.h"
+
 namespace zelmox {
 
 namespace {
@@ -13,10 +15,6 @@ bool IsNameByte(char c) {
     const auto byte = static_cast<unsigned char>(c);
     return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
            (byte >= '0' && byte <= '9') || byte == '-' || byte == '_' || byte >= 0x80;
-}
-
-char AsciiLower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 // A character named in a message: printable ones in quotes, others by their code, so that a
@@ -117,9 +115,7 @@ private:
             compound += '*';
             ++at_;
         } else {
-            for (const char c : Name()) {
-                compound += AsciiLower(c);
-            }
+            compound += AsciiLower(Name());
         }
         while (!AtEnd()) {
             const char c = Peek();
@@ -244,12 +240,12 @@ private:
             ++at_;
             return FailAt(colon, "\"::" + std::string(Name()) + "\" is not supported");
         }
-        std::string name;
-        for (const char c : Name()) {
-            name += AsciiLower(c);
-        }
-        if (name != "not" || !negationAllowed) {
+        const std::string name = AsciiLower(Name());
+        if (name != "not") {
             return FailAt(colon, "\":" + name + "\" is not supported");
+        }
+        if (!negationAllowed) {
+            return FailAt(colon, "\":not()\" inside \":not()\" is not supported");
         }
         if (AtEnd() || Peek() != '(') {
             return Fail("\":not\" without \"(\"");

@@ -55,7 +55,7 @@ TEST(PageFiltersTest, SelectorListsAreRefusedWhereTheyAreTypedWithTheirReason) {
         {"a\x01", "unexpected character 0x01 at character 2"},
         {"li:nth-child(2)", "\":nth-child\" is not supported at character 3"},
         {"a::before", "\"::before\" is not supported at character 2"},
-        {"a:not(b:not(c))", "\":not\" is not supported at character 8"},
+        {"a:not(b:not(c))", "\":not()\" inside \":not()\" is not supported at character 8"},
         {"a:not([x=\"(\"])",
          "a value inside \":not()\" cannot hold \"(\" or \")\" at character 13"},
         {"a:not(b", "unclosed \"(\" at character 6"},
