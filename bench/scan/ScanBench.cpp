@@ -1,8 +1,10 @@
 // Times zelmox-cli scanning pages that answer after a delay, one page at a time and with the
-// default number of fetches in flight, and times each change rule on a 10 MiB page against
-// md5sum over the same bytes. Run by hand:
+// default number of fetches in flight, and with the visible-text rule against the text between
+// tags; and times each change rule on a 10 MiB page against md5sum over the same bytes. Run by
+// hand:
 //   build/bench/scan/scan_bench [watches=200] [hosts=8] [delay-ms=50]
 #include "core/Digest.h"
+#include "core/ScanRules.h"
 
 #include <algorithm>
 #include <chrono>
@@ -61,7 +63,21 @@ RunResult Run(const std::vector<std::string>& arguments) {
     return result;
 }
 
-// One slow server per loopback address.
+// A page of documentation markup of about 100 KiB, numbered.
+std::string DocumentPage(const std::string& number) {
+    std::string page = "<html><head><title>Page " + number + "</title><script>var n = " + number +
+                       ";</script></head><body><h1>Page " + number + "</h1>";
+    for (int section = 0; page.size() < 100 * 1024; ++section) {
+        page += "<h2 id=\"s" + std::to_string(section) + "\">Section " + std::to_string(section) +
+                "</h2><p>Some <b>text</b> with <a href=\"#s" + std::to_string(section) +
+                "\">a link</a> and <code>code</code>, as manuals have.</p><ul><li>one</li>"
+                "<li>two</li></ul><table><tr><td>cell</td><td>" +
+                std::to_string(section) + "</td></tr></table>\n";
+    }
+    return page + "</body></html>";
+}
+
+// One slow server per loopback address: tiny pages under /page/, pages of markup under /doc/.
 class SlowHosts {
 public:
     SlowHosts(int hosts, int delayMs) {
@@ -76,6 +92,11 @@ public:
                 std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
                 response.set_content(
                     "<html><body>page " + request.matches[1].str() + "</body></html>", "text/html");
+            });
+            server->Get(R"(/doc/(\d+))", [delayMs](const httplib::Request& request,
+                                                   httplib::Response& response) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+                response.set_content(DocumentPage(request.matches[1].str()), "text/html");
             });
             const std::string address = "127.0.0." + std::to_string(host);
             const int port = server->bind_to_any_port(address);
@@ -105,14 +126,15 @@ private:
     std::vector<std::string> urls_;
 };
 
-void WriteDataFile(const std::string& path, const std::vector<std::string>& hosts, int watches) {
+void WriteDataFile(const std::string& path, const std::vector<std::string>& hosts, int watches,
+                   int scanType = 0, const std::string& folder = "/page/") {
     std::ofstream out(path, std::ios::binary);
     out << "$Bench\r\n";
     for (int i = 0; i < watches; ++i) {
         const std::string address =
-            hosts[static_cast<std::size_t>(i) % hosts.size()] + "/page/" + std::to_string(i);
+            hosts[static_cast<std::size_t>(i) % hosts.size()] + folder + std::to_string(i);
         out << "{\r\nDescription=page " << i << "\r\nAddress=" << address
-            << "\r\nScanType=0\r\nMD5=\r\nChanged=0\r\nManual=0\r\n}\r\n";
+            << "\r\nScanType=" << scanType << "\r\nMD5=\r\nChanged=0\r\nManual=0\r\n}\r\n";
     }
     out << "\r\n";
 }
@@ -147,6 +169,9 @@ void TimeRules(const std::string& folder) {
     const double keywords = BestOf(5, [&] {
         sink += zelmox::ProcessKeywords(page, {"absent keyword", "another one"}) ? 1 : 0;
     });
+    zelmox::TWatch visible;
+    visible.ScanType = zelmox::ScanVisibleText;
+    const double text = BestOf(5, [&] { sink += zelmox::CheckRule(visible, page).Digest.size(); });
     const double md5sum = BestOf(5, [&] { Run({"/usr/bin/md5sum", file}); });
     std::printf("\nChange rules on a 10 MiB page (best of 5):\n");
     std::printf("  md5sum of the same bytes     %8.1f ms\n", md5sum);
@@ -156,6 +181,7 @@ void TimeRules(const std::string& folder) {
     std::printf("  2 size                       %8.3f ms\n", size);
     std::printf("  3 keywords (two, not found)  %8.1f ms  (%.2f x md5sum)\n", keywords,
                 keywords / md5sum);
+    std::printf("  4 visible text               %8.1f ms  (%.2f x md5sum)\n", text, text / md5sum);
     // Printed so that the timed work cannot be optimised away.
     std::printf("  (checksum %zu)\n", sink);
 }
@@ -192,6 +218,25 @@ int main(int argc, char* argv[]) {
     std::printf("  default (64)    %8.0f ms   peak %6.1f MB   exit %d\n", parallel.WallMs,
                 parallel.PeakKb / 1024.0, parallel.Status);
     std::printf("  ratio           %8.1f x\n", serial.WallMs / parallel.WallMs);
+
+    // A scan of the pages of markup by the text between tags and by the visible text, best of
+    // three each.
+    const auto scanOfType = [&](int scanType) {
+        double best = 1e300;
+        for (int run = 0; run < 3; ++run) {
+            WriteDataFile(dataFile, servers.Urls(), watches, scanType, "/doc/");
+            best = std::min(
+                best, Run({ZELMOX_CLI_PATH, "scan", dataFile, "--no-save", "--data-dir", snapshots})
+                          .WallMs);
+        }
+        return best;
+    };
+    const double betweenTags = scanOfType(1);
+    const double visibleText = scanOfType(4);
+    std::printf("  pages of 100 KiB of markup:\n");
+    std::printf("  type 1 (best of 3) %6.0f ms\n", betweenTags);
+    std::printf("  type 4 (best of 3) %6.0f ms   %.2f x type 1 (target at most 1.2)\n", visibleText,
+                visibleText / betweenTags);
 
     TimeRules(folder);
     std::filesystem::remove_all(folder);

@@ -37,13 +37,21 @@ enum LoadKey : int {
     KeyAdded = 14,
     KeyBeforeChange = 15,
     KeyChangeHistory = 16,
+    KeyRegion = 17,
+    KeyExclude = 18,
+    KeyIgnore = 19,
+    KeyLinkTargets = 20,
+    KeyRender = 21,
+    KeyLastError = 22,
+    KeyFailures = 23,
 };
 
 // Tested in this order: the first prefix a line begins with decides.
-constexpr std::array<std::string_view, 16> LoadKeyPrefixes = {
-    "Address=",    "AddressMD5=", "ScanType=",    "LastScan=",     "LastChange=", "MD5=",
-    "BeforeSize=", "AfterSize=",  "Description=", "OriginalSize=", "Keyword=",    "Changed=",
-    "Manual=",     "Added=",      "BeforeChange", "ChangeHistory"};
+constexpr std::array<std::string_view, 23> LoadKeyPrefixes = {
+    "Address=",    "AddressMD5=",  "ScanType=",    "LastScan=",     "LastChange=", "MD5=",
+    "BeforeSize=", "AfterSize=",   "Description=", "OriginalSize=", "Keyword=",    "Changed=",
+    "Manual=",     "Added=",       "BeforeChange", "ChangeHistory", "Region=",     "Exclude=",
+    "Ignore=",     "LinkTargets=", "Render=",      "LastError=",    "Failures="};
 
 constexpr const char* UnknownStamp = "<unknown>";
 
@@ -245,6 +253,7 @@ private:
         }
         // Lists read from a file stay at their size; spare room would be held for the whole run.
         watch.Keyword.shrink_to_fit();
+        watch.Ignore.shrink_to_fit();
         current_->ChangeHistory.shrink_to_fit();
         const std::string sortKey = StatusSortKey::ForChangeLevel(current_->Changed);
         model_.ActiveSection().AddWatchRow(std::move(*current_), sortKey);
@@ -306,10 +315,37 @@ private:
         case KeyChangeHistory:
             current_->ChangeHistory.push_back(value);
             break;
+        case KeyRegion:
+            watch.Region = value;
+            break;
+        case KeyExclude:
+            watch.Exclude = value;
+            break;
+        case KeyIgnore:
+            watch.Ignore.push_back(value);
+            break;
+        case KeyLinkTargets:
+            watch.LinkTargets = Switch(value);
+            break;
+        case KeyRender:
+            watch.Render = Switch(value);
+            break;
+        case KeyLastError:
+            watch.LastError = value;
+            break;
+        case KeyFailures:
+            watch.Failures = std::max(ParseInteger(value).value_or(0), 0);
+            break;
         default:
             break;
         }
         return true;
+    }
+
+    // The keys that newer versions added never stop a load: a hand-edited value that is no number
+    // reads as off.
+    static std::int32_t Switch(const std::string& value) {
+        return ParseInteger(value).value_or(0) != 0 ? 1 : 0;
     }
 
     // Only loading converts older stamps; a merge takes them as they are.

@@ -30,6 +30,18 @@ public:
 
     void Key(std::string_view key, std::int32_t value) { Key(key, std::to_string(value)); }
 
+    void KeyIfSet(std::string_view key, const std::string& value) {
+        if (!value.empty()) {
+            Key(key, value);
+        }
+    }
+
+    void KeyIfSet(std::string_view key, std::int32_t value) {
+        if (value != 0) {
+            Key(key, value);
+        }
+    }
+
     void Watch(const TWatchObject& object) {
         const TWatch& w = object.Watch;
         Line("{");
@@ -53,6 +65,17 @@ public:
         for (const std::string& stamp : object.ChangeHistory) {
             Key("ChangeHistory=", stamp);
         }
+        // Written only when set, so that a list that uses none of them saves as older versions
+        // wrote it.
+        KeyIfSet("Region=", w.Region);
+        KeyIfSet("Exclude=", w.Exclude);
+        for (const std::string& pattern : w.Ignore) {
+            Key("Ignore=", pattern);
+        }
+        KeyIfSet("LinkTargets=", w.LinkTargets);
+        KeyIfSet("Render=", w.Render);
+        KeyIfSet("LastError=", w.LastError);
+        KeyIfSet("Failures=", w.Failures);
         Line("}");
         Flush();
     }

@@ -70,6 +70,16 @@ std::string AsciiUpper(std::string_view text) {
     return upper;
 }
 
+std::string AsciiLower(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return lower;
+}
+
 bool ProcessKeywords(std::string_view content, const std::vector<std::string>& keywords) {
     const std::string text = AsciiUpper(content);
     bool found = false;

@@ -26,4 +26,7 @@ bool ProcessKeywords(std::string_view content, const std::vector<std::string>& k
 // ASCII letters a..z turned to upper case; every other byte as it is.
 std::string AsciiUpper(std::string_view text);
 
+// ASCII letters A..Z turned to lower case; every other byte as it is.
+std::string AsciiLower(std::string_view text);
+
 } // namespace zelmox

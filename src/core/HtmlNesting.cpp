@@ -27,10 +27,6 @@ constexpr long Grace = 1024;
 // and one link.
 constexpr int AlikeReopened = 3;
 
-bool IsHref(std::string_view attribute) {
-    return LowerTagName(attribute.substr(0, attribute.find_first_of("= \t\n\r\f"))) == "href";
-}
-
 // Rewrites a page token by token; see WithNestingBounded.
 class MarkupBound {
 public:
@@ -49,6 +45,9 @@ public:
             } else {
                 Whole(token);
             }
+        }
+        if (textOnly_) {
+            textOnly_->Finish();
         }
         return std::move(out_);
     }

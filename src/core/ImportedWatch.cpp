@@ -4,6 +4,7 @@
 #include "core/Digest.h"
 #include "core/LineText.h"
 #include "core/PageText.h"
+#include "core/ScanRules.h"
 
 namespace zelmox {
 
@@ -17,11 +18,13 @@ std::string PageDescription(std::string_view content, std::int32_t type) {
     return ControlsToSpaces(FirstCharacters(described, LongestPageDescription));
 }
 
-void RecordFirstContent(TWatch& watch, std::string_view content, const Clock& clock) {
+void RecordFirstContent(TWatch& watch, std::string_view content, const Clock& clock,
+                        std::string_view contentType) {
     watch.AddressMD5 = ComputeAddressMD5(watch);
     switch (watch.ScanType) {
     case ScanTextBetweenTags:
-        watch.MD5 = ProcessNonTaggedContent(content);
+    case ScanVisibleText:
+        watch.MD5 = CheckRule(watch, content, contentType).Digest;
         break;
     case ScanKeywords:
         watch.MD5.clear();

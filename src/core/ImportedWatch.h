@@ -30,8 +30,10 @@ struct ImportContent {
 };
 
 // Fills what a new watch records of its first content: AddressMD5, the digest its scan type keeps
-// (none for the keyword scan), the times and the three sizes.
-void RecordFirstContent(TWatch& watch, std::string_view content, const Clock& clock);
+// (none for the keyword scan, nor for a visible text its filters cannot be applied to), the times
+// and the three sizes. contentType is the reply's Content-Type header value.
+void RecordFirstContent(TWatch& watch, std::string_view content, const Clock& clock,
+                        std::string_view contentType = {});
 
 // A new watch for one address of an import list, with its starting values taken from the content.
 // An address that could not be read becomes a manual-mode watch with sizes 0.

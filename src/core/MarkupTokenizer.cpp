@@ -1,5 +1,7 @@
 #include "core/MarkupTokenizer.h"
 
+#include "core/HtmlTagRoles.h"
+
 namespace zelmox {
 
 namespace {
@@ -34,6 +36,29 @@ bool SameName(std::string_view text, std::string_view lowerName) {
 }
 
 } // namespace
+
+std::string_view AttributeValue(std::string_view attribute) {
+    const std::size_t equals = attribute.find('=', 1);
+    if (equals == npos) {
+        return {};
+    }
+    std::string_view value = attribute.substr(equals + 1);
+    while (!value.empty() && IsTagSpace(value.front())) {
+        value.remove_prefix(1);
+    }
+    if (!value.empty() && (value.front() == '"' || value.front() == '\'')) {
+        const char quote = value.front();
+        value.remove_prefix(1);
+        if (!value.empty() && value.back() == quote) {
+            value.remove_suffix(1);
+        }
+    }
+    return value;
+}
+
+bool IsHref(std::string_view attribute) {
+    return LowerTagName(attribute.substr(0, attribute.find_first_of("= \t\n\r\f", 1))) == "href";
+}
 
 bool MarkupTokenizer::StartsMarkup(std::size_t at) const {
     if (at + 1 >= page_.size()) {

@@ -36,6 +36,13 @@ struct MarkupToken {
     bool MoreAttributes = false;
 };
 
+// The value of an attribute as a token holds it ("href = 'x'" gives "x"), without its quotes and
+// undecoded; empty for an attribute without one.
+std::string_view AttributeValue(std::string_view attribute);
+
+// Whether an attribute as a token holds it is an href, in any letter case.
+bool IsHref(std::string_view attribute);
+
 // Splits a page where an HTML parser's tokenizer does: a tag ends at the first ">" outside its
 // quoted attribute values, a comment at "-->" or "--!>", the text of a script at the end tag that
 // its escapes leave standing. Whoever rewrites a page before it is parsed then sees the very tags

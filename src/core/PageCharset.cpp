@@ -294,6 +294,10 @@ std::string PageAsUtf8(std::string_view page, std::string_view headerCharset) {
     return Utf8OrWindows1252(page);
 }
 
+std::string ContentTypeCharset(std::string_view contentType) {
+    return CharsetInTag(AsciiUpper(contentType));
+}
+
 const char* CharsetName(Charset charset) {
     return charset == Charset::Utf8 ? "utf-8" : "windows-1252";
 }

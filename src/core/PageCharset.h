@@ -29,6 +29,10 @@ bool DeclaresOtherCharset(std::string_view page);
 // charset the system's converter knows is read; bytes that are not valid in it become U+FFFD.
 std::string PageAsUtf8(std::string_view page, std::string_view headerCharset = {});
 
+// The charset parameter of a Content-Type header value ("text/html; charset=ISO-8859-1" gives
+// "ISO-8859-1"), as PageAsUtf8 takes it; empty when there is none.
+std::string ContentTypeCharset(std::string_view contentType);
+
 // The name a browser is given for the charset: "utf-8" or "windows-1252".
 const char* CharsetName(Charset charset);
 

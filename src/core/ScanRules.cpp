@@ -1,19 +1,30 @@
 #include "core/ScanRules.h"
 
 #include "core/Digest.h"
+#include "core/FilteredText.h"
+#include "core/PageCharset.h"
+
+#include <limits>
 
 namespace zelmox {
 
-RuleOutcome CheckRule(const TWatch& watch, std::string_view content) {
+namespace {
+
+bool KeepsDigest(std::int32_t scanType) {
+    return scanType == ScanEntireFile || scanType == ScanTextBetweenTags ||
+           scanType == ScanVisibleText;
+}
+
+} // namespace
+
+RuleOutcome CheckRule(const TWatch& watch, std::string_view content, std::string_view contentType) {
     RuleOutcome outcome;
     switch (watch.ScanType) {
     case ScanEntireFile:
         outcome.Digest = MD5Print(MD5String(content));
-        outcome.Changed = outcome.Digest != watch.MD5;
         break;
     case ScanTextBetweenTags:
         outcome.Digest = ProcessNonTaggedContent(content);
-        outcome.Changed = outcome.Digest != watch.MD5;
         break;
     case ScanSizeComparison:
         outcome.Changed = static_cast<std::int32_t>(content.size()) != watch.AfterSize;
@@ -21,17 +32,48 @@ RuleOutcome CheckRule(const TWatch& watch, std::string_view content) {
     case ScanKeywords:
         outcome.Changed = ProcessKeywords(content, watch.Keyword);
         break;
+    case ScanVisibleText: {
+        const FilteredText text = FilteredVisibleText(content, ContentTypeCharset(contentType),
+                                                      watch.Address, FiltersOf(watch));
+        if (!text.Failure.empty()) {
+            outcome.Failure = text.Failure;
+            return outcome;
+        }
+        outcome.Digest = MD5Print(MD5String(text.Text));
+        break;
+    }
     default:
         break;
+    }
+    if (KeepsDigest(watch.ScanType)) {
+        outcome.Changed = outcome.Digest != watch.MD5;
     }
     return outcome;
 }
 
-void RecordFailedFetch(WatchRow& row, const Clock& clock) {
-    row.Object.Changed = ChangedFailed;
-    row.Object.Highlighted = false;
+bool DiffersBetweenFetches(const TWatch& watch, std::string_view first, std::string_view second,
+                           std::string_view contentType) {
+    if (!KeepsDigest(watch.ScanType) && watch.ScanType != ScanSizeComparison) {
+        return false;
+    }
+    TWatch asFirst = watch;
+    const RuleOutcome firstOutcome = CheckRule(asFirst, first, contentType);
+    asFirst.MD5 = firstOutcome.Digest;
+    asFirst.AfterSize = static_cast<std::int32_t>(first.size());
+    const RuleOutcome secondOutcome = CheckRule(asFirst, second, contentType);
+    return firstOutcome.Failure != secondOutcome.Failure || secondOutcome.Changed;
+}
+
+void RecordFailedFetch(WatchRow& row, const std::string& reason, const Clock& clock) {
+    TWatchObject& object = row.Object;
+    object.Changed = ChangedFailed;
+    object.Highlighted = false;
     row.Cells[ColSortKey] = StatusSortKey::Failed;
     row.Cells[ColLastCheck] = GetTimeStamp(clock);
+    object.Watch.LastError = GetTimeStamp(clock) + " " + reason;
+    if (object.Watch.Failures < std::numeric_limits<std::int32_t>::max()) {
+        ++object.Watch.Failures;
+    }
 }
 
 bool RecordFetchedContent(WatchRow& row, const RuleOutcome& outcome, std::size_t contentLength,
@@ -40,6 +82,8 @@ bool RecordFetchedContent(WatchRow& row, const RuleOutcome& outcome, std::size_t
     TWatch& watch = object.Watch;
     watch.LastScan = GetTimeStamp(clock);
     row.Cells[ColLastCheck] = GetTimeStamp(clock);
+    watch.LastError.clear();
+    watch.Failures = 0;
     if (object.Changed >= ChangedFailed) {
         object.Changed = 0;
         object.Highlighted = false;
@@ -53,7 +97,7 @@ bool RecordFetchedContent(WatchRow& row, const RuleOutcome& outcome, std::size_t
             ++object.Changed;
         }
         row.Cells[ColSortKey] = StatusSortKey::ForChangeLevel(object.Changed);
-        if (watch.ScanType == ScanEntireFile || watch.ScanType == ScanTextBetweenTags) {
+        if (KeepsDigest(watch.ScanType)) {
             watch.MD5 = outcome.Digest;
         }
         watch.BeforeSize = watch.AfterSize;

@@ -1,5 +1,6 @@
 #include "core/TextOnlyMarkup.h"
 
+#include "core/HtmlNesting.h"
 #include "core/HtmlTagRoles.h"
 #include "core/TextLayout.h"
 
@@ -87,6 +88,9 @@ void TextOnlyMarkup::StartTag(const MarkupToken& token, MarkupTokenizer& tokens)
     if (Hidden()) {
         return;
     }
+    if (tag == GUMBO_TAG_A) {
+        StartLink(token);
+    }
     if (endedHeld) {
         out_ += LineEndReference;
     }
@@ -128,6 +132,9 @@ void TextOnlyMarkup::EndTag(const MarkupToken& token) {
     if (scopes_.Drops(tag)) {
         return;
     }
+    if (tag == GUMBO_TAG_A) {
+        EndLink();
+    }
     if (KeepsLineBreaks(tag) && preformattedDepth_ > 0) {
         --preformattedDepth_;
     }
@@ -138,6 +145,27 @@ void TextOnlyMarkup::EndTag(const MarkupToken& token) {
     if (scopes_.End(tag) || endsBlock || tag == GUMBO_TAG_P || tag == GUMBO_TAG_BR) {
         out_ += LineEndReference;
     }
+}
+
+// A link's start ends the one open before it, as a parser ends it.
+void TextOnlyMarkup::StartLink(const MarkupToken& token) {
+    EndLink();
+    for (std::size_t i = 0; i < token.AttributeCount; ++i) {
+        if (IsHref(token.Attributes[i])) {
+            href_ = AttributeValue(token.Attributes[i]).substr(0, MaxTagLength);
+            return;
+        }
+    }
+}
+
+void TextOnlyMarkup::EndLink() {
+    if (!href_) {
+        return;
+    }
+    out_ += LinkTargetStartReference;
+    AppendText(out_, *href_, {.LessThan = true});
+    out_ += LinkTargetEndReference;
+    href_.reset();
 }
 
 } // namespace zelmox

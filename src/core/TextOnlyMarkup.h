@@ -5,6 +5,7 @@
 
 #include <array>
 #include <gumbo.h>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,15 @@ namespace zelmox {
 // one, and one that a page writes itself only ends a line.
 inline constexpr std::string_view LineEndReference = "&#1;";
 inline constexpr char LineEndMark = '\x01';
+
+// Where a link's target stands in text reduced past the markup budget, which holds no element: its
+// href between two references to control characters, right after the link's text. The visible
+// text reads the href there as the link's target (or leaves it out), as it reads the href of a
+// link that the parser was given.
+inline constexpr std::string_view LinkTargetStartReference = "&#2;";
+inline constexpr std::string_view LinkTargetEndReference = "&#3;";
+inline constexpr char LinkTargetStart = '\x02';
+inline constexpr char LinkTargetEnd = '\x03';
 
 // How text is written into a rewritten page.
 struct TextEscapes {
@@ -34,7 +44,7 @@ void AppendText(std::string& out, std::string_view text, TextEscapes escapes = {
 // only what the visible text is made of, so that the rest of the page costs the parser no
 // element at all. A tag that ends a line becomes LineEndReference, a table cell a space, hidden
 // contents and every other tag and comment go, and line breaks inside <pre> become
-// LineEndReference.
+// LineEndReference. A link's href is kept between its marks.
 class TextOnlyMarkup {
 public:
     explicit TextOnlyMarkup(std::string& out) : out_(out) {}
@@ -45,11 +55,16 @@ public:
     // Writes the token; the tokenizer gives the contents of raw-text elements.
     void Add(const MarkupToken& token, MarkupTokenizer& tokens);
 
+    // The page has ended: the target of a link still open is written.
+    void Finish() { EndLink(); }
+
 private:
     void StartTag(const MarkupToken& token, MarkupTokenizer& tokens);
     void EndTag(const MarkupToken& token);
     bool Open(GumboTag tag);
     bool Hidden() const { return hidden_ != GUMBO_TAG_LAST; }
+    void StartLink(const MarkupToken& token);
+    void EndLink();
 
     std::string& out_;
     // The outermost open element whose contents do not show, and how many alike are open.
@@ -60,6 +75,8 @@ private:
     // Blocks opened and not ended yet, by element (headings as one): the end tag of a block that
     // is not open ends no line.
     std::array<int, GUMBO_TAG_LAST + 1> openBlocks_{};
+    // The href of the link open, as written; links do not nest.
+    std::optional<std::string_view> href_;
 };
 
 } // namespace zelmox

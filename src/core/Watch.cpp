@@ -20,6 +20,8 @@ void ResetWatch(TWatchObject& object) {
     w.OriginalSize = 0;
     w.BeforeSize = 0;
     w.AfterSize = 0;
+    w.LastError.clear();
+    w.Failures = 0;
     object.Changed = 0;
     object.Highlighted = false;
 }

@@ -17,10 +17,11 @@ enum ScanTypes : std::int32_t {
     ScanTextBetweenTags = 1,
     ScanSizeComparison = 2,
     ScanKeywords = 3,
+    ScanVisibleText = 4,
 };
 
-// The fourteen stored fields of a watch, named after the data-file keys. Texts are bytes exactly
-// as read from a data file or a page.
+// The stored fields of a watch, named after the data-file keys. Texts are bytes exactly as read
+// from a data file or a page.
 struct TWatch {
     std::string Description;
     std::string Address;
@@ -36,6 +37,19 @@ struct TWatch {
     std::int32_t OriginalSize = 0;
     std::int32_t BeforeSize = 0;
     std::int32_t AfterSize = 0;
+    // What the visible text is narrowed to before its digest: the elements of the CSS selector
+    // list Region alone, without those of Exclude, with the matches of the Ignore patterns taken
+    // out and, when LinkTargets is 1, the target of each link after its text.
+    std::string Region;
+    std::string Exclude;
+    std::vector<std::string> Ignore;
+    std::int32_t LinkTargets = 0;
+    // 1: the page's scripts are run before its text is read.
+    std::int32_t Render = 0;
+    // Why the last scan failed: its time stamp, a space and the reason; empty after a success.
+    std::string LastError;
+    // Failed scans in a row.
+    std::int32_t Failures = 0;
 
     bool operator==(const TWatch&) const = default;
 };
@@ -50,7 +64,8 @@ struct TWatchObject {
     bool operator==(const TWatchObject&) const = default;
 };
 
-// Empties the identity and scan state of a watch; Added, BeforeChange and both lists stay.
+// Empties the identity and scan state of a watch; Added, BeforeChange, the lists and the filters
+// stay.
 void ResetWatch(TWatchObject& object);
 
 // Appends a change time stamp, dropping the oldest entry when exactly 20 are held.

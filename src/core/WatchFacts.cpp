@@ -19,6 +19,8 @@ std::string ScanTypeText(std::int32_t scanType) {
         return "Size comparison.";
     case ScanKeywords:
         return "Keyword scan.";
+    case ScanVisibleText:
+        return "Visible text.";
     default:
         return "....";
     }

@@ -154,6 +154,8 @@ void Scanner::OnFetched(std::size_t index, const FetchResult& result) {
     planned.Done = true;
     planned.Ok = result.Ok && !result.Content.isEmpty();
     planned.Content = result.Content;
+    planned.ContentType = result.ContentType;
+    planned.FailureReason = result.Ok ? EmptyPageReason : result.Reason.toStdString();
     heldBytes_ += planned.Content.size();
     // Applied in a turn of its own, apart from the network work that brought the page in.
     ContinueApplyingLater();
@@ -269,7 +271,7 @@ bool Scanner::ApplyRow(PlannedRow& planned) {
     }
     if (!planned.Ok) {
         ++failedFetches_;
-        RecordFailedFetch(row, clock_);
+        RecordFailedFetch(row, planned.FailureReason, clock_);
         return true;
     }
     StartPageWork(planned, row.Object.Watch);
@@ -279,10 +281,11 @@ bool Scanner::ApplyRow(PlannedRow& planned) {
 void Scanner::StartPageWork(const PlannedRow& planned, const TWatch& watch) {
     pageWorkRunning_ = true;
     pageWork_ = std::async(std::launch::async, [this, watch, content = planned.Content,
+                                                contentType = planned.ContentType,
                                                 folder = dataFolder_()] {
         const std::string_view bytes(content.constData(), static_cast<std::size_t>(content.size()));
         PageWork work;
-        work.Outcome = CheckRule(watch, bytes);
+        work.Outcome = CheckRule(watch, bytes, contentType.toStdString());
         if (work.Outcome.Changed) {
             work.SnapshotFailures = RotateSnapshots(folder, watch, bytes);
         }
@@ -296,8 +299,12 @@ void Scanner::FinishPageRow() {
     // The row whose page was worked on is the last one taken up.
     PlannedRow& planned = plan_[nextToApply_ - 1];
     WatchRow& row = model_.Tab(planned.Tab).Row(planned.Row);
-    if (RecordFetchedContent(row, work.Outcome, static_cast<std::size_t>(planned.Content.size()),
-                             clock_)) {
+    // A page the rule cannot be applied to counts as a failed fetch, never as a change.
+    if (!work.Outcome.Failure.empty()) {
+        ++failedFetches_;
+        RecordFailedFetch(row, work.Outcome.Failure, clock_);
+    } else if (RecordFetchedContent(row, work.Outcome,
+                                    static_cast<std::size_t>(planned.Content.size()), clock_)) {
         const TWatch& watch = row.Object.Watch;
         emit NotifySound(watch.ScanType);
         log_.AddToLog("Change: " + watch.Address);

@@ -86,6 +86,9 @@ private:
         bool Done = false;
         bool Ok = false;
         QByteArray Content;
+        // The reply's Content-Type, whose charset the page is read in; why a fetch failed.
+        QByteArray ContentType;
+        std::string FailureReason;
         ContentFetch* Fetch = nullptr;
         // What the fetch in flight has brought in so far.
         qint64 Received = 0;

@@ -539,6 +539,102 @@ TEST_F(DataFileTest, LineBreaksInValuesAreSavedAsSpaces) {
     EXPECT_EQ(back.ChangeHistory, std::vector<std::string>{"2007/02/02 12:00.41  {"});
 }
 
+TEST_F(DataFileTest, FilterAndFailureKeysFollowTheHistoryInTheirOrderOnlyWhenSet) {
+    const std::string everyKey = CrLf({
+        "$Filters",
+        "{",
+        "Description=Museum",
+        "Address=http://museum.example/",
+        "AddressMD5=0df27c7521d2a4ce6065976e51a436cc",
+        "ScanType=4",
+        "Added=2007/02/01 18:30.05",
+        "LastScan=2007/02/03 09:05.07",
+        "LastChange=n/a",
+        "BeforeChange=n/a",
+        "MD5=900150983cd24fb0d6963f7d28e17f72",
+        "OriginalSize=5120",
+        "BeforeSize=5120",
+        "AfterSize=5120",
+        "Changed=999",
+        "Manual=0",
+        "ChangeHistory=2007/02/02 12:00.41",
+        "Region=#main, div[data-x=\"a=b\"] > p",
+        "Exclude=div.teaser",
+        "Ignore=Visitors: \\d+",
+        "Ignore=^\\d+$",
+        "LinkTargets=1",
+        "Render=1",
+        "LastError=2007/02/03 09:05.07 region not found",
+        "Failures=3",
+        "}",
+        "",
+    });
+    ASSERT_TRUE(Load(everyKey).Ok);
+    const TWatch& watch = Only();
+    EXPECT_EQ(watch.Region, "#main, div[data-x=\"a=b\"] > p");
+    EXPECT_EQ(watch.Exclude, "div.teaser");
+    EXPECT_EQ(watch.Ignore, (std::vector<std::string>{"Visitors: \\d+", "^\\d+$"}));
+    EXPECT_EQ(watch.LinkTargets, 1);
+    EXPECT_EQ(watch.Render, 1);
+    EXPECT_EQ(watch.LastError, "2007/02/03 09:05.07 region not found");
+    EXPECT_EQ(watch.Failures, 3);
+    const std::string copy = dir_.File("copy.zelmox");
+    ASSERT_TRUE(SaveData(model_, copy).Ok);
+    EXPECT_EQ(ReadFile(copy), everyKey);
+
+    // Unset, none of them is written.
+    TWatch& loaded = model_.Tab(0).Row(1).Object.Watch;
+    loaded.Region.clear();
+    loaded.Exclude.clear();
+    loaded.Ignore.clear();
+    loaded.LinkTargets = 0;
+    loaded.Render = 0;
+    loaded.LastError.clear();
+    loaded.Failures = 0;
+    ASSERT_TRUE(SaveData(model_, copy).Ok);
+    const std::size_t history = everyKey.find("ChangeHistory=");
+    EXPECT_EQ(ReadFile(copy), everyKey.substr(0, everyKey.find("\r\n", history) + 2) + "}\r\n\r\n");
+}
+
+TEST_F(DataFileTest, ListsWithoutTheNewKeysSaveAsTheyWereWritten) {
+    const std::string folder = ZELMOX_SOURCE_DIR;
+    for (const std::string& fixture : {folder + "/examples/watches.zelmox",
+                                       folder + "/tests/fuzz/corpus/two-sections-crlf.zelmox"}) {
+        const std::string original = ReadFile(fixture);
+        ASSERT_FALSE(original.empty()) << fixture;
+        ASSERT_TRUE(LoadData(model_, fixture).Ok) << fixture;
+        const std::string copy = dir_.File("copy.zelmox");
+        ASSERT_TRUE(SaveData(model_, copy).Ok) << fixture;
+        EXPECT_EQ(ReadFile(copy), original) << fixture;
+    }
+    ASSERT_TRUE(Load(ExampleFile).Ok);
+    EXPECT_EQ(WatchOf(model_, 0, 1).Region, "");
+    EXPECT_EQ(WatchOf(model_, 0, 1).Failures, 0);
+}
+
+TEST_F(DataFileTest, NewKeysNeverStopALoadAndUnknownKeysAreSkipped) {
+    const struct {
+        const char* line;
+        std::int32_t linkTargets;
+        std::int32_t render;
+        std::int32_t failures;
+    } cases[] = {
+        {"Failures=abc", 0, 0, 0},    {"Failures=-4", 0, 0, 0},
+        {"Failures=", 0, 0, 0},       {"Failures=12", 0, 0, 12},
+        {"LinkTargets=yes", 0, 0, 0}, {"LinkTargets=2", 1, 0, 0},
+        {"Render=1x", 0, 0, 0},       {"Render=-1", 0, 1, 0},
+        {"Future=1", 0, 0, 0},        {"Failures=99999999999", 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        const DataFileResult result = Load(OneWatch({"Address=http://a/", c.line, "Manual=1"}));
+        ASSERT_TRUE(result.Ok) << c.line << ": " << result.Error;
+        EXPECT_EQ(Only().LinkTargets, c.linkTargets) << c.line;
+        EXPECT_EQ(Only().Render, c.render) << c.line;
+        EXPECT_EQ(Only().Failures, c.failures) << c.line;
+        EXPECT_EQ(Only().Manual, 1) << "the lines after it are read: " << c.line;
+    }
+}
+
 TEST(ProcessLoadParameterTest, FirstMatchingPrefixDecides) {
     const std::pair<std::string_view, int> cases[] = {{"Address=x", 1},
                                                       {"AddressMD5=", 2},
@@ -558,6 +654,14 @@ TEST(ProcessLoadParameterTest, FirstMatchingPrefixDecides) {
                                                       {"BeforeChangeX", 15},
                                                       {"ChangeHistory=x", 16},
                                                       {"ChangeHistoryanything", 16},
+                                                      {"Region=#a", 17},
+                                                      {"Exclude=", 18},
+                                                      {"Ignore=x", 19},
+                                                      {"LinkTargets=1", 20},
+                                                      {"Render=0", 21},
+                                                      {"LastError=", 22},
+                                                      {"Failures=2", 23},
+                                                      {"Region", 0},
                                                       {"Address", 0},
                                                       {"address=x", 0},
                                                       {" Address=x", 0},

@@ -4,9 +4,12 @@
 #include "FakeClock.h"
 #include "core/Clock.h"
 #include "core/Digest.h"
+#include "core/FilteredText.h"
+#include "core/ScanRules.h"
 #include "core/Snapshot.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 #include <regex>
 #include <string>
 
@@ -50,6 +53,43 @@ TEST(WatchTest, ResetWatchClearsStateButKeepsAddedBeforeChangeAndLists) {
     expected.Watch.Keyword = {"deadline", "release"};
     expected.ChangeHistory = {"2007/02/02 12:00.41"};
     EXPECT_EQ(object, expected);
+}
+
+TEST(WatchTest, ResetWatchKeepsTheFiltersAndForgetsTheLastFailure) {
+    TWatchObject object = MakeWatch("http://host/page", "Title", ScanVisibleText);
+    TWatch& watch = object.Watch;
+    watch.Region = "#main";
+    watch.Exclude = ".ad";
+    watch.Ignore = {"\\d+"};
+    watch.LinkTargets = 1;
+    watch.Render = 1;
+    watch.LastError = "2007/02/03 09:05.07 region not found";
+    watch.Failures = 2;
+
+    ResetWatch(object);
+
+    EXPECT_EQ(FiltersOf(watch), (TextFilters{"#main", ".ad", {"\\d+"}, true}));
+    EXPECT_EQ(watch.Render, 1);
+    EXPECT_EQ(watch.LastError, "");
+    EXPECT_EQ(watch.Failures, 0);
+}
+
+TEST(WatchTest, FailuresInARowCountUpToTheLargestNumberAndASuccessForgetsThem) {
+    constexpr std::int32_t most = std::numeric_limits<std::int32_t>::max();
+    const test::FakeClock clock({2007, 2, 3, 9, 5, 9});
+    WatchRow row{MakeWatch("http://host/page"), {}};
+    const std::pair<std::int32_t, std::int32_t> cases[] = {
+        {0, 1}, {41, 42}, {most - 1, most}, {most, most}};
+    for (const auto& [before, after] : cases) {
+        row.Object.Watch.Failures = before;
+        RecordFailedFetch(row, "host not found", clock);
+        EXPECT_EQ(row.Object.Watch.Failures, after) << before;
+        EXPECT_EQ(row.Object.Watch.LastError, "2007/02/03 09:05.09 host not found");
+        EXPECT_EQ(row.Object.Changed, ChangedFailed);
+    }
+    RecordFetchedContent(row, {}, 10, clock);
+    EXPECT_EQ(row.Object.Watch.Failures, 0);
+    EXPECT_EQ(row.Object.Watch.LastError, "");
 }
 
 TEST(WatchTest, ChangeHistoryDropsOldestOnlyAtExactlyTwenty) {

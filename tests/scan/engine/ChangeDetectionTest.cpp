@@ -1,6 +1,9 @@
-// The four change rules and the status a scan leaves on a watch and its row.
+// The change rules and the status a scan leaves on a watch and its row.
 #include "EngineTestSupport.h"
+#include "ScriptedContentSource.h"
+#include "core/FilteredText.h"
 
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace zelmox::test {
@@ -199,7 +202,10 @@ TEST_F(ChangeDetectionTest, FailedFetchAfterTwoChangesAndRecovery) {
         EXPECT_EQ(watchRow.Cells[ColSortKey], "?");
         EXPECT_EQ(watchRow.Cells[ColLastCheck], StampAt(3)) << "the time of the failed attempt";
         EXPECT_EQ(watchRow.Cells[ColLastChange], StampAt(2));
-        EXPECT_EQ(watchRow.Object.Watch, afterTwo.Watch) << "LastScan keeps the last success";
+        TWatch failed = afterTwo.Watch;
+        failed.LastError = StampAt(3) + " empty page";
+        failed.Failures = 1;
+        EXPECT_EQ(watchRow.Object.Watch, failed) << "LastScan keeps the last success";
         EXPECT_EQ(watchRow.Object.ChangeHistory, afterTwo.ChangeHistory);
         EXPECT_EQ(rig.Log.Lines(), LogWith({}));
         EXPECT_EQ(FolderContents(rig.DataFolder), snapshots);
@@ -315,6 +321,115 @@ TEST_F(ChangeDetectionTest, LargePageIsKeptWholeAndTheBodyCapFailsIt) {
     rig.Client.SetMaxBodyBytes(1024 * 1024);
     ScanAt(10);
     EXPECT_EQ(rig.Object(0, row).Changed, 999);
+}
+
+// The digest of a visible-text watch as adding it with this first content leaves it.
+std::string VisibleDigest(const TWatch& watch, const std::string& page) {
+    const FilteredText text = FilteredVisibleText(page, {}, watch.Address, FiltersOf(watch));
+    return text.Failure.empty() ? Md5Hex(text.Text) : std::string();
+}
+
+TEST_F(ChangeDetectionTest, VisibleTextSeesTextAndKeepsTheWholePageLikeTextBetweenTags) {
+    const std::string added = "<div id=main><p>Opening <b>hours</b></p></div>";
+    const std::string markup = "<div id=main class=x>\n <p>Opening   hours</p><!-- v2 --></div>"
+                               "<script>var session = 7;</script>";
+    const std::string text = "<div id=main><p>Opening hours: 9-17</p></div>";
+    const int same = AddPage("/markup", ScanVisibleText, added);
+    const int changed = AddPage("/text", ScanVisibleText, added);
+    for (const int row : {same, changed}) {
+        rig.Watch(0, row).MD5 = VisibleDigest(rig.Watch(0, row), added);
+    }
+    server.SetBody("/markup", markup);
+    server.SetBody("/text", text);
+    const TWatchObject sameBefore = rig.Object(0, same);
+    QSignalSpy sounds(&rig.Engine, &Scanner::NotifySound);
+
+    ScanAt(11);
+
+    ExpectUnchanged(same, sameBefore, 11);
+    ExpectFirstChange(changed, added, text, 11);
+    EXPECT_EQ(rig.Watch(0, changed).MD5, Md5Hex("Opening hours: 9-17"));
+    EXPECT_EQ(rig.Snapshot(rig.Watch(0, changed), "_a"), text) << "the whole page as fetched";
+    EXPECT_EQ(rig.Watch(0, changed).AddressMD5, Md5Hex(server.Url("/text") + "4"));
+    ASSERT_EQ(sounds.count(), 1);
+    EXPECT_EQ(sounds.at(0).at(0).toInt(), 4);
+}
+
+TEST_F(ChangeDetectionTest, FailuresRecordTheirReasonAndCountUntilASuccessClearsThem) {
+    server.SetReply("/missing", PageReply::Error(404, "<h1>Not here</h1>"));
+    server.SetBody("/empty", "");
+    server.SetBody("/moved-region", "<div id=other>text</div>");
+    server.SetBody("/hand-edited", "<div id=main>text</div>");
+    const struct {
+        const char* path;
+        const char* region;
+        std::string reason;
+    } cases[] = {
+        {"/missing", "", "HTTP 404 Not Found"},
+        {"/empty", "", "empty page"},
+        {"/moved-region", "#main", "region not found"},
+        {"/hand-edited", "#main >",
+         "the region selector does not parse: nothing after \">\" at "
+         "character 8"},
+    };
+    const std::string added = "<div id=main>text</div>";
+    for (const auto& c : cases) {
+        const int row = AddPage(c.path, ScanVisibleText, added);
+        rig.Watch(0, row).Region = c.region;
+        rig.Watch(0, row).MD5 = Md5Hex("text");
+    }
+    const auto snapshots = FolderContents(rig.DataFolder);
+
+    for (int scan = 1; scan <= 2; ++scan) {
+        ScanAt(20 + scan);
+        for (int row = 1; row <= 4; ++row) {
+            const auto& c = cases[row - 1];
+            const TWatchObject& object = rig.Object(0, row);
+            EXPECT_EQ(object.Changed, 999) << c.path;
+            EXPECT_EQ(rig.Row(0, row).Cells[ColSortKey], "?") << c.path;
+            EXPECT_EQ(object.Watch.LastError, StampAt(20 + scan) + " " + c.reason) << c.path;
+            EXPECT_EQ(object.Watch.Failures, scan) << c.path;
+            EXPECT_EQ(object.Watch.MD5, Md5Hex("text")) << "the digest stays: " << c.path;
+            EXPECT_EQ(object.Watch.LastScan, AddedStamp) << c.path;
+        }
+        EXPECT_EQ(rig.Engine.FailedFetches(), 4);
+        EXPECT_EQ(rig.Log.Lines(), LogWith({}));
+        EXPECT_EQ(FolderContents(rig.DataFolder), snapshots);
+    }
+
+    for (const char* path : {"/missing", "/empty", "/moved-region"}) {
+        server.SetBody(path, added);
+    }
+    rig.Watch(0, 4).Region = "#main";
+    ScanAt(30);
+    for (int row = 1; row <= 4; ++row) {
+        const TWatch& watch = rig.Watch(0, row);
+        EXPECT_EQ(rig.Object(0, row).Changed, 0) << watch.Address;
+        EXPECT_EQ(watch.LastError, "") << watch.Address;
+        EXPECT_EQ(watch.Failures, 0) << watch.Address;
+        EXPECT_EQ(watch.LastScan, StampAt(30)) << watch.Address;
+    }
+}
+
+TEST(ChangeDetectionCharsetTest, TheVisibleTextIsReadInTheCharsetOfTheReply) {
+    ScriptedContentSource source;
+    ScanRig rig(&source);
+    const QByteArray address = "http://cyrillic.test/";
+    TWatchObject object = AddedWatch(address.toStdString(), ScanVisibleText, "x");
+    object.Watch.MD5 = Md5Hex("\xD0\x9F\xD1\x80\xD0\xB8");
+    const int row = AddRow(rig.Model.Tab(0), object);
+    QSignalSpy finished(&rig.Engine, &Scanner::ScanFinished);
+    ASSERT_TRUE(rig.Engine.ScanAllTabs());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return source.Latest(address) != nullptr; }));
+
+    // "При" in Windows-1251, declared only by the reply's header.
+    FetchResult result = FetchResult::Success("<p>\xCF\xF0\xE8</p>");
+    result.ContentType = "text/html; charset=windows-1251";
+    source.Latest(address)->Fetch->Finish(result);
+
+    ASSERT_TRUE(finished.wait(10000));
+    EXPECT_EQ(rig.Object(0, row).Changed, 0) << rig.Watch(0, row).LastError;
+    EXPECT_EQ(rig.Watch(0, row).LastError, "");
 }
 
 } // namespace

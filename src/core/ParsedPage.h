@@ -1,0 +1,33 @@
+#pragma once
+
+#include <gumbo.h>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace zelmox {
+
+// A page as its text is read from it: decoded from its charset (PageAsUtf8), rewritten within
+// the bounds that keep parsing it linear (WithNestingBounded) and parsed into a tree.
+class ParsedPage {
+public:
+    ParsedPage(std::string_view page, std::string_view headerCharset);
+
+    const GumboNode* Root() const { return tree_->document; }
+
+    // The most lines its text is read into: past 4096 lines, or one line for every 8 bytes of a
+    // larger page, the rest of the text joins the last line.
+    std::size_t MaxLines() const { return maxLines_; }
+
+private:
+    struct TreeFree {
+        void operator()(GumboOutput* output) const;
+    };
+
+    // The tree points into the text, which therefore lives as long.
+    std::string text_;
+    std::unique_ptr<GumboOutput, TreeFree> tree_;
+    std::size_t maxLines_;
+};
+
+} // namespace zelmox
