@@ -49,6 +49,7 @@ TWatchObject MakeImportedWatch(const std::string& address, const ImportContent& 
     TWatch& watch = object.Watch;
     watch.Address = address;
     watch.ScanType = options.ScanType;
+    watch.Render = options.Render && IsWebAddress(address) ? 1 : 0;
     const std::string_view bytes =
         content.Ok ? std::string_view(content.Bytes) : std::string_view();
     if (!content.Ok) {

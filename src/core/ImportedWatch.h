@@ -14,6 +14,8 @@ struct ImportOptions {
     std::int32_t ScanType = ScanEntireFile;
     bool AutoDescription = true;
     std::int32_t AutoDescriptionType = 1;
+    // Web pages are fetched by running their scripts, and their watches keep doing so.
+    bool Render = false;
 };
 
 // A description taken from a page is at most this many characters long.
