@@ -18,8 +18,9 @@ constexpr int ExitFailure = 1;
 } // namespace
 
 CliRunner::CliRunner(const CliArguments& arguments, const SettingsPaths& paths, std::ostream& out,
-                     std::ostream& err)
-    : arguments_(arguments), out_(out), err_(err), workspace_(paths) {
+                     std::ostream& err, ContentSource* rendering)
+    : arguments_(arguments), out_(out), err_(err),
+      workspace_(paths, WorkspacePorts{.Rendering = rendering}) {
     workspace_.LoadSettings();
     if (!arguments_.DataDir.empty()) {
         workspace_.Settings().CCF = arguments_.DataDir;
@@ -83,6 +84,7 @@ int CliRunner::Scan() {
     limits.MaxInFlight = arguments_.Jobs;
     limits.MaxPerHost = std::min(arguments_.Jobs, arguments_.PerHost);
     workspace_.SetScanLimits(limits);
+    workspace_.SetScanKeepsSnapshots(!arguments_.NoSave);
     QObject::connect(&workspace_, &Workspace::ScanFinished, QCoreApplication::instance(),
                      &QCoreApplication::quit);
     if (!Reported(workspace_.ScanAll())) {

@@ -13,8 +13,10 @@ namespace zelmox {
 // is under way. The settings file is read, never written.
 class CliRunner {
 public:
+    // rendering: where the pages of watches that run their scripts come from (none: fetched as
+    // other pages are).
     CliRunner(const CliArguments& arguments, const SettingsPaths& paths, std::ostream& out,
-              std::ostream& err);
+              std::ostream& err, ContentSource* rendering = nullptr);
 
     int Run();
 

@@ -1,3 +1,5 @@
+#include "render/RenderEngine.h"
+#include "render/RenderedPages.h"
 #include "settings/SettingsPaths.h"
 #include "ui/main/Images.h"
 #include "ui/main/SingleInstance.h"
@@ -20,6 +22,7 @@ constexpr int SplashMs = 2000;
 
 int main(int argc, char* argv[]) {
     zelmox::PrepareWebViews();
+    zelmox::PrepareRenderEngine();
     QApplication application(argc, argv);
     // The application name is the class of the window on X11, the desktop file name its
     // application id on Wayland: both let the desktop match the window to its menu entry.
@@ -44,7 +47,10 @@ int main(int argc, char* argv[]) {
     splash->show();
     QApplication::processEvents();
 
-    zelmox::Workspace workspace(zelmox::DefaultSettingsPaths());
+    // The engine's start holds the thread once; better behind the splash than in a scan.
+    zelmox::StartRenderEngine();
+    zelmox::RenderedPages renderedPages;
+    zelmox::Workspace workspace(zelmox::DefaultSettingsPaths(), {.Rendering = &renderedPages});
     zelmox::TfrmMain frmMain(options, workspace);
     while (splashTime.elapsed() < SplashMs) {
         QApplication::processEvents(QEventLoop::AllEvents, 50);

@@ -36,6 +36,8 @@ bool DiffersBetweenFetches(const TWatch& watch, std::string_view first, std::str
 // be applied to): the row shows "?" and is no longer marked; the reason is recorded with its time
 // and the failures in a row are counted.
 void RecordFailedFetch(WatchRow& row, const std::string& reason, const Clock& clock);
+// The reason of the watch's last failure without the time recorded before it (empty when none).
+std::string_view LastFailureReason(const TWatch& watch);
 
 // A successful fetch whose content of this length gave the outcome: stamps the row, forgets the
 // last failure and, on a change, raises the change level and moves digest, sizes, times and

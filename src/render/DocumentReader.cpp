@@ -1,6 +1,7 @@
 #include "render/DocumentReader.h"
 
 #include "render/RenderFailure.h"
+#include "scan/FetchReasons.h"
 
 #include <QPointer>
 #include <QVariant>

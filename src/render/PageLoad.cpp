@@ -1,6 +1,7 @@
 #include "render/PageLoad.h"
 
 #include "render/RenderFailure.h"
+#include "scan/FetchReasons.h"
 
 #include <QWebEngineLoadingInfo>
 

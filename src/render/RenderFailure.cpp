@@ -129,10 +129,6 @@ QString RefusedAddressReason() {
     return QStringLiteral("only http and https addresses are rendered");
 }
 
-QString NoAnswerReason(int limitMs) {
-    return QStringLiteral("no answer for %1 s").arg(Seconds(limitMs));
-}
-
 QString NotSettledReason(int limitMs) {
     return QStringLiteral("did not settle within %1 s").arg(Seconds(limitMs));
 }
@@ -143,12 +139,6 @@ QString NotReadReason(int limitMs) {
 
 QString NotSerialisedReason() {
     return QStringLiteral("the document could not be serialised");
-}
-
-QString TooLargeReason(qint64 limitBytes) {
-    constexpr qint64 MiB = 1024 * 1024;
-    return limitBytes % MiB == 0 ? QStringLiteral("larger than %1 MiB").arg(limitBytes / MiB)
-                                 : QStringLiteral("larger than %1 bytes").arg(limitBytes);
 }
 
 QString RendererEndedReason() {

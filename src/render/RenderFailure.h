@@ -6,8 +6,9 @@
 
 namespace zelmox {
 
-// Why a render failed, in the plain words users see. Every message a render can give has its
-// home here.
+// Why a render failed, in the plain words users see: the messages of the engine's own failures.
+// Those a render shares with a plain fetch (no answer, too large) are the fetch's
+// (scan/FetchReasons.h).
 
 // The longest engine text passed on to users.
 inline constexpr int MaxReasonLength = 200;
@@ -25,11 +26,9 @@ QString LoadFailureReason(QWebEngineLoadingInfo::ErrorDomain domain, int code,
                           const QString& engineText);
 
 QString RefusedAddressReason();
-QString NoAnswerReason(int limitMs);
 QString NotSettledReason(int limitMs);
 QString NotReadReason(int limitMs);
 QString NotSerialisedReason();
-QString TooLargeReason(qint64 limitBytes);
 QString RendererEndedReason();
 
 } // namespace zelmox

@@ -84,4 +84,9 @@ public:
     virtual ContentFetch* FetchContent(const QByteArray& address) = 0;
 };
 
+// Where a watch's content comes from: a web page whose scripts are to run from the rendering
+// source, when the program has one; anything else, local files always, from the plain source.
+ContentSource& SourceFor(const QByteArray& address, bool runScripts, ContentSource& plain,
+                         ContentSource* rendering);
+
 } // namespace zelmox

@@ -55,7 +55,9 @@ void Importer::ImportNext() {
         QTimer::singleShot(0, this, &Importer::ImportNext);
         return;
     }
-    ContentFetch* fetch = source_.FetchContent(QByteArray::fromStdString(address));
+    const QByteArray fetched = QByteArray::fromStdString(address);
+    ContentFetch* fetch =
+        SourceFor(fetched, options_.Render, source_, rendering_).FetchContent(fetched);
     connect(fetch, &ContentFetch::Finished, this, [this, address](const FetchResult& result) {
         AddWatch(address, {result.Ok, result.Content.toStdString()});
         ImportNext();

@@ -21,6 +21,10 @@ public:
     Importer(SectionModel& model, ContentSource& source, const Clock& clock,
              std::function<std::string()> dataFolder, QObject* parent = nullptr);
 
+    // Where the pages of watches that run their scripts come from; without one they are fetched
+    // as other pages are.
+    void SetRenderingSource(ContentSource* rendering) { rendering_ = rendering; }
+
     // Starts the import; Finished reports the number of watches added. Lines are taken without
     // their surrounding blanks; a line with nothing else is passed over.
     void Import(std::vector<std::string> lines, ImportOptions options);
@@ -40,6 +44,7 @@ private:
 
     SectionModel& model_;
     ContentSource& source_;
+    ContentSource* rendering_ = nullptr;
     const Clock& clock_;
     std::function<std::string()> dataFolder_;
     std::vector<std::string> lines_;

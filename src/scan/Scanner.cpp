@@ -100,6 +100,7 @@ void Scanner::PlanTab(int tab) {
         planned.Row = row;
         planned.Address = QByteArray::fromStdString(watchRow.Cells[ColAddress]);
         planned.NeedsFetch = watchRow.HoldsWatch() && watchRow.Object.Watch.Manual == 0;
+        planned.RunScripts = watchRow.HoldsWatch() && watchRow.Object.Watch.Render != 0;
         planned.Host = planned.NeedsFetch ? FetchHost(planned.Address) : QString();
         plan_.push_back(std::move(planned));
     }
@@ -133,7 +134,8 @@ void Scanner::StartFetch(std::size_t index) {
     if (!planned.Host.isEmpty()) {
         ++hostLoad_[planned.Host];
     }
-    planned.Fetch = source_.FetchContent(planned.Address);
+    planned.Fetch = SourceFor(planned.Address, planned.RunScripts, source_, rendering_)
+                        .FetchContent(planned.Address);
     connect(planned.Fetch, &ContentFetch::Finished, this,
             [this, index](const FetchResult& result) { OnFetched(index, result); });
     connect(planned.Fetch, &ContentFetch::Received, this,
@@ -270,8 +272,7 @@ bool Scanner::ApplyRow(PlannedRow& planned) {
         return true;
     }
     if (!planned.Ok) {
-        ++failedFetches_;
-        RecordFailedFetch(row, planned.FailureReason, clock_);
+        RecordFailure(planned, row, planned.FailureReason);
         return true;
     }
     StartPageWork(planned, row.Object.Watch);
@@ -282,11 +283,12 @@ void Scanner::StartPageWork(const PlannedRow& planned, const TWatch& watch) {
     pageWorkRunning_ = true;
     pageWork_ = std::async(std::launch::async, [this, watch, content = planned.Content,
                                                 contentType = planned.ContentType,
-                                                folder = dataFolder_()] {
+                                                folder = dataFolder_(),
+                                                keepsSnapshots = keepsSnapshots_] {
         const std::string_view bytes(content.constData(), static_cast<std::size_t>(content.size()));
         PageWork work;
         work.Outcome = CheckRule(watch, bytes, contentType.toStdString());
-        if (work.Outcome.Changed) {
+        if (work.Outcome.Changed && keepsSnapshots) {
             work.SnapshotFailures = RotateSnapshots(folder, watch, bytes);
         }
         QMetaObject::invokeMethod(this, &Scanner::FinishPageRow, Qt::QueuedConnection);
@@ -300,12 +302,13 @@ void Scanner::FinishPageRow() {
     PlannedRow& planned = plan_[nextToApply_ - 1];
     WatchRow& row = model_.Tab(planned.Tab).Row(planned.Row);
     // A page the rule cannot be applied to counts as a failed fetch, never as a change.
+    const int failedBefore = row.Object.Watch.Failures;
     if (!work.Outcome.Failure.empty()) {
-        ++failedFetches_;
-        RecordFailedFetch(row, work.Outcome.Failure, clock_);
+        RecordFailure(planned, row, work.Outcome.Failure);
     } else if (RecordFetchedContent(row, work.Outcome,
                                     static_cast<std::size_t>(planned.Content.size()), clock_)) {
         const TWatch& watch = row.Object.Watch;
+        emit WatchChanged(planned.Tab, planned.Row);
         emit NotifySound(watch.ScanType);
         log_.AddToLog("Change: " + watch.Address);
         if (!work.SnapshotFailures.empty()) {
@@ -317,10 +320,19 @@ void Scanner::FinishPageRow() {
         ++tabChanges_[static_cast<std::size_t>(planned.Tab)];
         ++scanChanges_;
     }
+    if (failedBefore > 0 && row.Object.Watch.Failures == 0) {
+        emit AnswersAgain(planned.Tab, planned.Row, failedBefore);
+    }
     CompleteRow(planned);
     // Only now may the next row start: a sound waited for above lets other events run first.
     pageWorkRunning_ = false;
     ApplyReadyRows();
+}
+
+void Scanner::RecordFailure(const PlannedRow& planned, WatchRow& row, const std::string& reason) {
+    ++failedFetches_;
+    RecordFailedFetch(row, reason, clock_);
+    emit FetchFailed(planned.Tab, planned.Row, row.Object.Watch.Failures);
 }
 
 void Scanner::CompleteRow(PlannedRow& planned) {

@@ -47,6 +47,12 @@ public:
     ~Scanner() override;
 
     void SetLimits(ScanLimits limits) { limits_ = limits; }
+    // Where the pages of watches that run their scripts come from; without one they are fetched
+    // as other pages are.
+    void SetRenderingSource(ContentSource* rendering) { rendering_ = rendering; }
+    // A scan whose list will not be saved keeps the snapshot files as they are: what it finds is
+    // reported, and the next scan finds it again against the same copies.
+    void SetKeepsSnapshots(bool keeps) { keepsSnapshots_ = keeps; }
 
     // Scan All Tabs; false (nothing started) while another scan runs.
     bool ScanAllTabs();
@@ -71,6 +77,12 @@ signals:
     void RowUpdated(int tabIndex, int row);
     void TabImageChanged(int tabIndex, bool changesFound);
     void NotifySound(int scanType);
+    // The row's watch changed in this scan.
+    void WatchChanged(int tabIndex, int row);
+    // The row's page failed, as many scans in a row as failedScans says.
+    void FetchFailed(int tabIndex, int row, int failedScans);
+    // The row's page answered after failing this many scans in a row.
+    void AnswersAgain(int tabIndex, int row, int failedScans);
     // The scan that ends now found changes.
     void ChangesAnnounced();
     void ScanFinished(int changes);
@@ -82,6 +94,7 @@ private:
         QByteArray Address;
         QString Host;
         bool NeedsFetch = false;
+        bool RunScripts = false;
         bool InFlight = false;
         bool Done = false;
         bool Ok = false;
@@ -118,12 +131,15 @@ private:
     void StartPageWork(const PlannedRow& planned, const TWatch& watch);
     void FinishPageRow();
     void CompleteRow(PlannedRow& planned);
+    void RecordFailure(const PlannedRow& planned, WatchRow& row, const std::string& reason);
     void AnnounceAwaitedRow();
     void Finish();
     void AbortFetches();
 
     SectionModel& model_;
     ContentSource& source_;
+    ContentSource* rendering_ = nullptr;
+    bool keepsSnapshots_ = true;
     const Clock& clock_;
     ScanLog& log_;
     std::function<std::string()> dataFolder_;

@@ -59,6 +59,12 @@ const SettingsKey Keys[] = {
 };
 static_assert(TSettings::kSoundCount == 4, "Keys names each sound");
 
+// Added after the keys above; see WriteSettings.
+struct {
+    const char* Section;
+    const char* Name;
+} constexpr FailedScansKey{"General", "FailedScansToTell"};
+
 std::string NumberedName(const char* stem, int number) {
     return stem + std::to_string(number);
 }
@@ -151,6 +157,9 @@ void ReadSettings(const IniFile& file, const SettingsPaths& paths, TSettings& se
                                              static_cast<std::int32_t>(defaults.RowColour[i]));
         settings.RowColour[i] = static_cast<std::uint32_t>(stored);
     }
+    settings.FailedScansToTell =
+        std::max<std::int32_t>(0, file.ReadInteger(FailedScansKey.Section, FailedScansKey.Name,
+                                                   defaults.FailedScansToTell));
     settings.RecentlyCount = RecentCountInRange(file.ReadInteger("Main", "RecentlyCount", 0));
     for (int n = 1; n <= settings.RecentlyCount; ++n) {
         settings.Recent[n - 1] = file.ReadString(NumberedName("Recent", n), "Path", {});
@@ -160,6 +169,10 @@ void ReadSettings(const IniFile& file, const SettingsPaths& paths, TSettings& se
 void WriteSettings(IniFile& file, const TSettings& settings, const MainWindowValues& window) {
     for (const SettingsKey& key : Keys) {
         WriteKey(file, key, settings, window);
+    }
+    // Written only when chosen, so that a file of earlier versions' keys stays as it was.
+    if (settings.FailedScansToTell != TSettings{}.FailedScansToTell) {
+        file.WriteInteger(FailedScansKey.Section, FailedScansKey.Name, settings.FailedScansToTell);
     }
     const int count = RecentCountInRange(settings.RecentlyCount);
     file.WriteInteger("Main", "RecentlyCount", count);

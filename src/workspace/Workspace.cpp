@@ -21,10 +21,11 @@ ContentSource& SourceOrOwn(ContentSource* given, HttpClient& own) {
 Workspace::Workspace(SettingsPaths paths, WorkspacePorts ports, QObject* parent)
     : QObject(parent), paths_(std::move(paths)), settings_(DefaultSettings(paths_)),
       clock_(ports.Time != nullptr ? ports.Time : &systemClock_),
-      content_(SourceOrOwn(ports.Content, client_)),
+      content_(SourceOrOwn(ports.Content, client_)), rendering_(ports.Rendering),
       scanner_(model_, content_, *clock_, log_, [this] { return SnapshotFolder(); }) {
     qRegisterMetaType<Activity>();
     qRegisterMetaType<AddOutcome>();
+    scanner_.SetRenderingSource(rendering_);
     ConnectScanner();
 }
 
@@ -156,7 +157,7 @@ Result Workspace::AddWatch(TWatch record) {
     // The list stays live during the first fetch; what would change its sections waits.
     SetActivity(Activity::Adding);
     const QByteArray address = QByteArray::fromStdString(record.Address);
-    addFetch_ = content_.FetchContent(address);
+    addFetch_ = SourceFor(address, record.Render != 0, content_, rendering_).FetchContent(address);
     connect(addFetch_, &ContentFetch::Finished, this,
             [this, record = std::move(record), tab](const FetchResult& result) {
                 addFetch_ = nullptr;
@@ -313,8 +314,9 @@ Result Workspace::Import(std::vector<std::string> lines, ImportOptions options) 
     if (IsBusy()) {
         return Result::Busy();
     }
-    importer_ = std::make_unique<Importer>(model_, content_, *clock_,
-                                           [this] { return SnapshotFolder(); });
+    importer_ =
+        std::make_unique<Importer>(model_, content_, *clock_, [this] { return SnapshotFolder(); });
+    importer_->SetRenderingSource(rendering_);
     connect(importer_.get(), &Importer::Importing, this, &Workspace::ImportProgress);
     connect(importer_.get(), &Importer::WatchImported, this,
             [this](int tab, int) { emit RowAppended(tab); });
@@ -355,6 +357,19 @@ void Workspace::ConnectScanner() {
     connect(&scanner_, &Scanner::TabImageChanged, this, &Workspace::SectionMarkChanged);
     connect(&scanner_, &Scanner::ChangesAnnounced, this, &Workspace::ChangesFound);
     connect(&scanner_, &Scanner::NotifySound, this, &Workspace::ChangeFound);
+    connect(&scanner_, &Scanner::WatchChanged, this, [this](int tab, int row) {
+        scanChanges_.push_back({tab, row});
+    });
+    connect(&scanner_, &Scanner::FetchFailed, this, [this](int tab, int row, int failedScans) {
+        if (failedScans == settings_.FailedScansToTell) {
+            emit PageKeepsFailing(tab, row);
+        }
+    });
+    connect(&scanner_, &Scanner::AnswersAgain, this, [this](int tab, int row, int failedScans) {
+        if (settings_.FailedScansToTell > 0 && failedScans >= settings_.FailedScansToTell) {
+            emit PageAnswersAgain(tab, row);
+        }
+    });
     connect(&scanner_, &Scanner::ScanFinished, this, [this](int changes) {
         guard_.UnlockAfterScan();
         SetActivity(Activity::Idle);
@@ -374,6 +389,7 @@ Result Workspace::StartScan(bool allTabs) {
         return Result::Failure(guard_.Error());
     }
     SetActivity(Activity::Scanning);
+    scanChanges_.clear();
     if (!(allTabs ? scanner_.ScanAllTabs() : scanner_.ScanCurrent())) {
         guard_.UnlockAfterScan();
         SetActivity(Activity::Idle);

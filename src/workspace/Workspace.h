@@ -30,6 +30,16 @@ struct WorkspacePorts {
     const Clock* Time = nullptr;
     // Where pages and local files come from; the workspace's own web client when empty.
     ContentSource* Content = nullptr;
+    // Where the pages of watches that run their scripts come from; without one they are fetched
+    // as other pages are.
+    ContentSource* Rendering = nullptr;
+};
+
+// A row of the list, as the sections number them.
+struct RowPlace {
+    int Tab = 0;
+    int Row = 0;
+    friend bool operator==(const RowPlace&, const RowPlace&) = default;
 };
 
 // The one owner of the open watch list: its sections and rows, the data file they came from and
@@ -135,6 +145,8 @@ public:
     // ---- Scans --------------------------------------------------------------------------------
 
     void SetScanLimits(ScanLimits limits) { scanner_.SetLimits(limits); }
+    // For a run that will not save the list: scans leave the snapshot files as they are.
+    void SetScanKeepsSnapshots(bool keeps) { scanner_.SetKeepsSnapshots(keeps); }
     Result ScanAll();
     Result ScanShownSection();
     void Stop();
@@ -143,6 +155,8 @@ public:
     int TotalChanges() const { return scanner_.TotalChanges(); }
     int FailedFetches() const { return scanner_.FailedFetches(); }
     int SnapshotFailures() const { return scanner_.SnapshotFailures(); }
+    // The watches the last scan found changed, in the order it found them.
+    const std::vector<RowPlace>& ScanChanges() const { return scanChanges_; }
 
 signals:
     void ActivityChanged(zelmox::Activity activity);
@@ -172,6 +186,10 @@ signals:
     void ChangeFound(int scanType);
     // The scan that ends now found changes.
     void ChangesFound();
+    // The row's page has now failed as many scans in a row as the settings say to tell of.
+    void PageKeepsFailing(int tab, int row);
+    // The row's page, told of as failing, answered again.
+    void PageAnswersAgain(int tab, int row);
     // The scan ended; the list is no longer locked.
     void ScanFinished(int changes);
 
@@ -200,7 +218,9 @@ private:
     ScanLog log_;
     HttpClient client_;
     ContentSource& content_;
+    ContentSource* rendering_;
     Scanner scanner_;
+    std::vector<RowPlace> scanChanges_;
     DataFileGuard guard_;
     Activity activity_ = Activity::Idle;
     // The first fetch of a watch being added, until it reports.

@@ -1,6 +1,7 @@
 #include "RenderTestSupport.h"
 #include "render/DocumentReader.h"
 #include "render/RenderFailure.h"
+#include "scan/FetchReasons.h"
 
 #include <QGuiApplication>
 #include <httplib.h>

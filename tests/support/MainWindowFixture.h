@@ -166,6 +166,7 @@ protected:
         ports.Shell = &shell;
         ports.Tray = &tray;
         ports.AutoScanTimer = &autoScanTimer;
+        ports.Notices = &notifier;
         workspace = std::make_unique<Workspace>(paths, WorkspacePorts{&clock});
         window =
             std::make_unique<TfrmMain>(StartupOptions::FromArguments(arguments), *workspace, ports);
@@ -300,6 +301,7 @@ protected:
     RecordingSounds sounds;
     RecordingShell shell;
     RecordingTray tray;
+    RecordingNotifier notifier;
     FakeClock clock;
     FakeTimer autoScanTimer;
     PageServer server;

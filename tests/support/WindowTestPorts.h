@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/common/Ports.h"
+#include "workspace/DesktopNotice.h"
 
 #include <QString>
 #include <QStringList>
@@ -158,6 +159,29 @@ class RecordingShell final : public ShellOpener {
 public:
     QStringList opened;
     void RunProgram(const QString& target) override { opened << target; }
+};
+
+// The desktop's notification service: absent unless a test says it runs; what it was asked to
+// show is recorded, and the buttons of the last notice can be pressed.
+class RecordingNotifier final : public Notifier {
+public:
+    bool serviceRuns = false;
+    std::vector<DesktopNotice> shown;
+    ActionHandler lastHandler;
+
+    bool Notify(const DesktopNotice& notice, ActionHandler onAction) override {
+        if (!serviceRuns) {
+            return false;
+        }
+        shown.push_back(notice);
+        lastHandler = std::move(onAction);
+        return true;
+    }
+    void Press(NoticeAction action) const {
+        if (lastHandler) {
+            lastHandler(action);
+        }
+    }
 };
 
 } // namespace zelmox::test

@@ -2,6 +2,7 @@
 
 #include "scan/IntervalTimer.h"
 #include "ui/common/Ports.h"
+#include "workspace/DesktopNotice.h"
 
 namespace zelmox {
 
@@ -13,6 +14,7 @@ struct MainWindowPorts {
     ShellOpener* Shell = nullptr;
     TrayIcon* Tray = nullptr;
     IntervalTimer* AutoScanTimer = nullptr;
+    Notifier* Notices = nullptr;
 };
 
 } // namespace zelmox

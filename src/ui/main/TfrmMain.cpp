@@ -4,6 +4,7 @@
 #include "ui/main/ActivityDisplay.h"
 #include "ui/main/AutoScanCommands.h"
 #include "ui/main/ClearCommands.h"
+#include "ui/main/DesktopNotices.h"
 #include "ui/main/FileCommands.h"
 #include "ui/main/HelpCommands.h"
 #include "ui/main/Images.h"
@@ -22,6 +23,7 @@
 #include "ui/main/WatchCommands.h"
 #include "ui/main/WindowControls.h"
 #include "ui/main/WindowPlacement.h"
+#include "workspace/FreedesktopNotifier.h"
 #include "workspace/Workspace.h"
 
 #include <QCloseEvent>
@@ -87,6 +89,9 @@ void TfrmMain::MakePorts(const MainWindowPorts& ports) {
                          [this] { return std::make_unique<QtUserPrompts>(this); });
     sounds_ = PortOrOwn(ports.Sounds, ownSounds_, [] { return std::make_unique<QtSoundPlayer>(); });
     shell_ = PortOrOwn(ports.Shell, ownShell_, [] { return std::make_unique<QtShellOpener>(); });
+    notifier_ = PortOrOwn(ports.Notices, ownNotifier_, [] {
+        return std::make_unique<FreedesktopNotifier>(QGuiApplication::desktopFileName());
+    });
     scanSounds_ = std::make_unique<ScanSounds>(workspace_.Settings(), *sounds_);
 }
 
@@ -98,6 +103,9 @@ void TfrmMain::MakeCommands(const MainWindowPorts& ports) {
     clearCommands_ = new ClearCommands(workspace_, *prompts_, *this, *trayCommands_, toolsMenu_);
     viewCommands_ = new ViewCommands(workspace_, *prompts_, *this, *shell_, this);
     viewCommands_->AddMenuItems(*toolsMenu_, *helpMenu_);
+    desktopNotices_ = new DesktopNotices(workspace_, *notifier_,
+                                         {*trayCommands_, *viewCommands_, *this, *shell_}, this);
+    connect(desktopNotices_, &DesktopNotices::RestoreRequested, this, &TfrmMain::RestoreFromTray);
     const HelpOpener help = viewCommands_->HelpPages();
     helpCommands_ = new HelpCommands(*shell_, this, helpMenu_);
     fileCommands_ = new FileCommands(workspace_, *prompts_, *this, *trayCommands_, fileMenu_);
@@ -201,8 +209,8 @@ void TfrmMain::ConnectWorkspace() {
             [this](int scanType) { scanSounds_->PlayChangeSound(scanType); });
     // The silent start-up scan announces its changes even with the window shown, once.
     connect(&workspace_, &Workspace::ChangesFound, this, [this] {
-        trayCommands_->ShowChangeNotice(startup_->SilentScanRunning() || isMinimized() ||
-                                        !isVisible());
+        desktopNotices_->AnnounceChanges(startup_->SilentScanRunning() || isMinimized() ||
+                                         !isVisible());
         OfferClear(true);
     });
     connect(&workspace_, &Workspace::ScanFinished, this, &TfrmMain::OnScanFinished);

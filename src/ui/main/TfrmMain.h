@@ -18,6 +18,7 @@ namespace zelmox {
 class ActivityDisplay;
 class AutoScanCommands;
 class ClearCommands;
+class DesktopNotices;
 class FileCommands;
 class HelpCommands;
 class ListCommands;
@@ -112,9 +113,11 @@ private:
     std::unique_ptr<UserPrompts> ownPrompts_;
     std::unique_ptr<SoundPlayer> ownSounds_;
     std::unique_ptr<ShellOpener> ownShell_;
+    std::unique_ptr<Notifier> ownNotifier_;
     UserPrompts* prompts_ = nullptr;
     SoundPlayer* sounds_ = nullptr;
     ShellOpener* shell_ = nullptr;
+    Notifier* notifier_ = nullptr;
     std::unique_ptr<ScanSounds> scanSounds_;
 
     ToolButtons buttons_;
@@ -125,6 +128,7 @@ private:
     QMenu* toolsMenu_ = nullptr;
     QMenu* helpMenu_ = nullptr;
     TrayCommands* trayCommands_ = nullptr;
+    DesktopNotices* desktopNotices_ = nullptr;
     FileCommands* fileCommands_ = nullptr;
     ListCommands* listCommands_ = nullptr;
     WatchCommands* watchCommands_ = nullptr;

@@ -1,0 +1,13 @@
+#include "scan/ContentFetch.h"
+
+#include "core/Address.h"
+
+namespace zelmox {
+
+ContentSource& SourceFor(const QByteArray& address, bool runScripts, ContentSource& plain,
+                         ContentSource* rendering) {
+    const bool render = runScripts && rendering != nullptr && IsWebAddress(address.toStdString());
+    return render ? *rendering : plain;
+}
+
+} // namespace zelmox

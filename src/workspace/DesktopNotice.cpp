@@ -1,0 +1,49 @@
+#include "workspace/DesktopNotice.h"
+
+#include "core/LineText.h"
+#include "core/ScanRules.h"
+#include "workspace/Workspace.h"
+
+namespace zelmox {
+
+namespace {
+
+// Names come from pages and lists: one line each, and short.
+constexpr std::size_t MostNameCharacters = 120;
+
+QString WatchName(const TWatch& watch) {
+    const std::string& name = watch.Description.empty() ? watch.Address : watch.Description;
+    return QString::fromStdString(ControlsToSpaces(FirstCharacters(name, MostNameCharacters)));
+}
+
+QString LastReason(const TWatch& watch) {
+    return QString::fromStdString(
+        ControlsToSpaces(FirstCharacters(LastFailureReason(watch), MostNameCharacters)));
+}
+
+} // namespace
+
+DesktopNotice ChangesNotice(const SectionModel& model, const std::vector<RowPlace>& changes,
+                            bool offersActions) {
+    QStringList lines;
+    for (std::size_t i = 0; i < changes.size() && i < MostNamedChanges; ++i) {
+        lines << WatchName(model.Tab(changes[i].Tab).Row(changes[i].Row).Object.Watch);
+    }
+    if (changes.size() > MostNamedChanges) {
+        lines << QStringLiteral("and %1 more").arg(changes.size() - MostNamedChanges);
+    }
+    return {QStringLiteral("Change Detected!"), lines.join('\n'), offersActions};
+}
+
+DesktopNotice FailingNotice(const TWatch& watch) {
+    return {QStringLiteral("A page keeps failing"),
+            WatchName(watch) + QStringLiteral("\nFailed %1 scans in a row: ").arg(watch.Failures) +
+                LastReason(watch),
+            false};
+}
+
+DesktopNotice AnswersAgainNotice(const TWatch& watch) {
+    return {QStringLiteral("A page answers again"), WatchName(watch), false};
+}
+
+} // namespace zelmox
