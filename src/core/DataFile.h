@@ -33,6 +33,9 @@ struct DataFileResult : Result {
 // complete. On success CurrentFileName becomes the path; on failure it is left as it was.
 Result SaveData(SectionModel& model, const std::string& path);
 
+// What SaveData writes, byte for byte.
+std::string DataFileText(const SectionModel& model);
+
 // Replaces the sections with those of the file. A file that cannot be opened, or that is not empty
 // but holds no section header and no watch block, changes nothing. A malformed number stops
 // reading; what was read stays, but CurrentFileName is left empty so that a later save cannot

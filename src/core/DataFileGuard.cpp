@@ -67,6 +67,16 @@ bool DataFileGuard::StampOf(const std::string& path, Stamp& stamp) {
 
 void DataFileGuard::Remember(const std::string& path) {
     rememberedPath_ = StampOf(path, remembered_) ? path : std::string();
+    acknowledged_ = {};
+}
+
+bool DataFileGuard::Differ(const Stamp& a, const Stamp& b) {
+    const auto same = [](const timespec& x, const timespec& y) {
+        return x.tv_sec == y.tv_sec && x.tv_nsec == y.tv_nsec;
+    };
+    // A save by another program renames a new file into place; an editor may write in place.
+    return a.Device != b.Device || a.Inode != b.Inode || a.Size != b.Size ||
+           !same(a.Modified, b.Modified) || !same(a.StatusChanged, b.StatusChanged);
 }
 
 bool DataFileGuard::ChangedSinceRemembered(const std::string& path) const {
@@ -74,13 +84,17 @@ bool DataFileGuard::ChangedSinceRemembered(const std::string& path) const {
     if (path.empty() || path != rememberedPath_ || !StampOf(path, now)) {
         return false;
     }
-    const auto same = [](const timespec& a, const timespec& b) {
-        return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-    };
-    // A save by another program renames a new file into place; an editor may write in place.
-    return now.Device != remembered_.Device || now.Inode != remembered_.Inode ||
-           now.Size != remembered_.Size || !same(now.Modified, remembered_.Modified) ||
-           !same(now.StatusChanged, remembered_.StatusChanged);
+    return Differ(now, remembered_);
+}
+
+void DataFileGuard::Acknowledge(const std::string& path) {
+    acknowledged_ = {};
+    StampOf(path, acknowledged_);
+}
+
+bool DataFileGuard::ChangeIsNews(const std::string& path) const {
+    Stamp now;
+    return ChangedSinceRemembered(path) && StampOf(path, now) && Differ(now, acknowledged_);
 }
 
 } // namespace zelmox

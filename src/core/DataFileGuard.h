@@ -34,6 +34,11 @@ public:
     void Remember(const std::string& path);
     // Whether the file at the path is the remembered one and was replaced or changed since.
     bool ChangedSinceRemembered(const std::string& path) const;
+    // The change on disk was seen and the list in memory kept: this version of the file is no
+    // news any more (a save still asks).
+    void Acknowledge(const std::string& path);
+    // Whether the file changed since remembered, into a version not acknowledged.
+    bool ChangeIsNews(const std::string& path) const;
 
 private:
     struct Stamp {
@@ -45,6 +50,7 @@ private:
         timespec StatusChanged{};
     };
     static bool StampOf(const std::string& path, Stamp& stamp);
+    static bool Differ(const Stamp& a, const Stamp& b);
 
     // Whether a lock of this guard covers the path already.
     bool Covers(const std::string& path) const;
@@ -56,6 +62,7 @@ private:
     std::string error_;
     std::string rememberedPath_;
     Stamp remembered_;
+    Stamp acknowledged_;
 };
 
 } // namespace zelmox

@@ -2,6 +2,7 @@
 #include "core/DataFile.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace zelmox {
 
@@ -9,7 +10,9 @@ namespace {
 
 class BlockWriter {
 public:
-    explicit BlockWriter(AtomicFile& file) : file_(file) {}
+    using Sink = std::function<void(const std::string&)>;
+
+    explicit BlockWriter(Sink sink) : sink_(std::move(sink)) {}
 
     void Line(std::string_view text) {
         buffer_.append(text);
@@ -81,23 +84,16 @@ public:
     }
 
     void Flush() {
-        file_.Write(buffer_);
+        sink_(buffer_);
         buffer_.clear();
     }
 
 private:
-    AtomicFile& file_;
+    Sink sink_;
     std::string buffer_;
 };
 
-} // namespace
-
-Result SaveData(SectionModel& model, const std::string& path) {
-    AtomicFile file(path);
-    if (!file.Open()) {
-        return Result::Failure(file.Error());
-    }
-    BlockWriter writer(file);
+void WriteSections(const SectionModel& model, BlockWriter& writer) {
     for (int tab = 0; tab < model.TabCount(); ++tab) {
         const Section& section = model.Tab(tab);
         writer.Key("$", section.Name);
@@ -110,11 +106,29 @@ Result SaveData(SectionModel& model, const std::string& path) {
         writer.Line("");
         writer.Flush();
     }
+}
+
+} // namespace
+
+Result SaveData(SectionModel& model, const std::string& path) {
+    AtomicFile file(path);
+    if (!file.Open()) {
+        return Result::Failure(file.Error());
+    }
+    BlockWriter writer([&file](const std::string& text) { file.Write(text); });
+    WriteSections(model, writer);
     if (!file.Commit()) {
         return Result::Failure(file.Error());
     }
     model.CurrentFileName = path;
     return {};
+}
+
+std::string DataFileText(const SectionModel& model) {
+    std::string text;
+    BlockWriter writer([&text](const std::string& part) { text += part; });
+    WriteSections(model, writer);
+    return text;
 }
 
 } // namespace zelmox

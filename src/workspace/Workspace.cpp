@@ -16,6 +16,12 @@ ContentSource& SourceOrOwn(ContentSource* given, HttpClient& own) {
     return given != nullptr ? *given : own;
 }
 
+std::string StaleListMessage(const std::string& path) {
+    return "\"" + path +
+           "\" was changed by another program. Load it again before scanning: a scan of this "
+           "list would not see what was found meanwhile.";
+}
+
 } // namespace
 
 Workspace::Workspace(SettingsPaths paths, WorkspacePorts ports, QObject* parent)
@@ -27,6 +33,8 @@ Workspace::Workspace(SettingsPaths paths, WorkspacePorts ports, QObject* parent)
     qRegisterMetaType<AddOutcome>();
     scanner_.SetRenderingSource(rendering_);
     ConnectScanner();
+    savedText_ = DataFileText(model_);
+    connect(&fileWatcher_, &DataFileWatcher::Touched, this, &Workspace::CheckFileOnDisk);
 }
 
 Workspace::~Workspace() {
@@ -76,11 +84,15 @@ void Workspace::SetActivity(Activity activity) {
         activity_ = activity;
         emit ActivityChanged(activity);
     }
+    if (activity_ == Activity::Idle && checkFileWhenIdle_) {
+        checkFileWhenIdle_ = false;
+        CheckFileOnDisk();
+    }
 }
 
 // ---- The data file ------------------------------------------------------------------------------
 
-DataFileResult Workspace::Read(const std::string& path, bool merge) {
+DataFileResult Workspace::Read(const std::string& path, bool merge, bool keepShownTab) {
     DataFileResult result;
     if (IsBusy()) {
         result.Ok = false;
@@ -88,8 +100,12 @@ DataFileResult Workspace::Read(const std::string& path, bool merge) {
         result.Opened = false;
         return result;
     }
+    const int shown = model_.ActiveTab();
     emit SectionsAboutToBeReset();
     result = merge ? MergeData(model_, path) : LoadData(model_, path);
+    if (keepShownTab && shown < model_.TabCount()) {
+        model_.SetActiveTab(shown);
+    }
     emit SectionsReset();
     return result;
 }
@@ -97,13 +113,52 @@ DataFileResult Workspace::Read(const std::string& path, bool merge) {
 DataFileResult Workspace::Open(const std::string& path) {
     DataFileResult result = Read(path, false);
     if (result.Opened) {
-        guard_.Remember(model_.CurrentFileName);
+        RememberFile(model_.CurrentFileName);
+    }
+    return result;
+}
+
+DataFileResult Workspace::ReadAgain() {
+    const std::string path = model_.CurrentFileName;
+    DataFileResult result = Read(path, false, true);
+    if (result.Opened) {
+        RememberFile(model_.CurrentFileName);
     }
     return result;
 }
 
 DataFileResult Workspace::Merge(const std::string& path) {
-    return Read(path, true);
+    DataFileResult result = Read(path, true);
+    if (result.Opened) {
+        // The merged list belongs to no file until it is saved.
+        fileWatcher_.Watch({});
+    }
+    return result;
+}
+
+void Workspace::RememberFile(const std::string& path) {
+    guard_.Remember(path);
+    savedText_ = DataFileText(model_);
+    fileWatcher_.Watch(path);
+}
+
+bool Workspace::HasUnsavedChanges() const {
+    return DataFileText(model_) != savedText_;
+}
+
+void Workspace::KeepListOverChangedFile() {
+    guard_.Acknowledge(model_.CurrentFileName);
+}
+
+void Workspace::CheckFileOnDisk() {
+    if (!guard_.ChangeIsNews(model_.CurrentFileName)) {
+        return;
+    }
+    if (IsBusy()) {
+        checkFileWhenIdle_ = true;
+        return;
+    }
+    emit FileChangedOnDisk();
 }
 
 Result Workspace::Close() {
@@ -113,6 +168,7 @@ Result Workspace::Close() {
     emit SectionsAboutToBeReset();
     model_.ClearApplication();
     emit SectionsReset();
+    RememberFile({});
     return Result::Success();
 }
 
@@ -127,7 +183,7 @@ Result Workspace::Save(const std::string& path) {
     }
     const Result saved = SaveData(model_, path);
     if (saved.Ok) {
-        guard_.Remember(path);
+        RememberFile(path);
     }
     return saved;
 }
@@ -388,6 +444,10 @@ Result Workspace::StartScan(bool allTabs) {
     if (!guard_.LockForScan(model_.CurrentFileName)) {
         return Result::Failure(guard_.Error());
     }
+    if (const Result fresh = ReadFileChangedBeforeScan(); !fresh.Ok) {
+        guard_.UnlockAfterScan();
+        return fresh;
+    }
     SetActivity(Activity::Scanning);
     scanChanges_.clear();
     if (!(allTabs ? scanner_.ScanAllTabs() : scanner_.ScanCurrent())) {
@@ -396,6 +456,19 @@ Result Workspace::StartScan(bool allTabs) {
         return Result::Failure(Scanner::AlreadyRunningMessage);
     }
     return Result::Success();
+}
+
+Result Workspace::ReadFileChangedBeforeScan() {
+    const std::string path = model_.CurrentFileName;
+    if (!guard_.ChangedSinceRemembered(path)) {
+        return Result::Success();
+    }
+    // Scanning from older digests would rotate the stored versions a second time.
+    if (HasUnsavedChanges()) {
+        return Result::Failure(StaleListMessage(path));
+    }
+    const DataFileResult read = ReadAgain();
+    return read.Ok ? Result::Success() : Result::Failure(read.Error);
 }
 
 Result Workspace::ScanAll() {

@@ -13,6 +13,7 @@
 #include "settings/SettingsPaths.h"
 #include "workspace/Activity.h"
 #include "workspace/AddOutcome.h"
+#include "workspace/DataFileWatcher.h"
 
 #include <QObject>
 #include <chrono>
@@ -91,6 +92,8 @@ public:
     // Replaces the list with the file's (refused while busy; a file that cannot be read changes
     // nothing).
     DataFileResult Open(const std::string& path);
+    // Reads the open file again, keeping the shown section where it still exists.
+    DataFileResult ReadAgain();
     // Adds the file's sections to the list.
     DataFileResult Merge(const std::string& path);
     // Only an empty first section remains and no file is open.
@@ -98,6 +101,12 @@ public:
     // Whether the file at the path is the list as it was last read or written here, changed
     // since by another program.
     bool ChangedOnDisk(const std::string& path) const;
+    // Whether the list differs from the file it was last read from or written to (from an empty
+    // list when it has none).
+    bool HasUnsavedChanges() const;
+    // The open file changed on disk, FileChangedOnDisk told of it, and the list here is kept:
+    // that version of the file is not told of again (a save still asks before overwriting it).
+    void KeepListOverChangedFile();
     // Writes the list to the path, under its lock; the path becomes the open file.
     Result Save(const std::string& path);
     // For a command-line run: the file's lock from reading it to saving it, waiting up to `wait`
@@ -177,6 +186,9 @@ signals:
     void RowsAboutToBeReordered(int tab);
     void RowsReordered(int tab);
 
+    // Another program changed the open file on disk (told once the list is idle).
+    void FileChangedOnDisk();
+
     // A scan takes steps from minimum to maximum, one per row.
     void ScanStarted(int minimum, int maximum);
     void ScanStepped();
@@ -207,7 +219,13 @@ private:
     void EndAdd(TWatch record, int tab, const FetchResult& result);
     void EndImport(int added);
     // Replaces or extends the list from a file, telling the views around it.
-    DataFileResult Read(const std::string& path, bool merge);
+    DataFileResult Read(const std::string& path, bool merge, bool keepShownTab = false);
+    // The list is now what the file holds: the base of HasUnsavedChanges, and the file watched.
+    void RememberFile(const std::string& path);
+    void CheckFileOnDisk();
+    // Under the scan's lock: a list older than its file is read again first, unless it holds
+    // changes of its own.
+    Result ReadFileChangedBeforeScan();
 
     SettingsPaths paths_;
     TSettings settings_;
@@ -222,6 +240,9 @@ private:
     Scanner scanner_;
     std::vector<RowPlace> scanChanges_;
     DataFileGuard guard_;
+    DataFileWatcher fileWatcher_;
+    std::string savedText_;
+    bool checkFileWhenIdle_ = false;
     Activity activity_ = Activity::Idle;
     // The first fetch of a watch being added, until it reports.
     ContentFetch* addFetch_ = nullptr;

@@ -6,6 +6,7 @@
 #include "ui/main/ClearCommands.h"
 #include "ui/main/DesktopNotices.h"
 #include "ui/main/FileCommands.h"
+#include "ui/main/FileReload.h"
 #include "ui/main/HelpCommands.h"
 #include "ui/main/Images.h"
 #include "ui/main/ListCommands.h"
@@ -109,6 +110,7 @@ void TfrmMain::MakeCommands(const MainWindowPorts& ports) {
     const HelpOpener help = viewCommands_->HelpPages();
     helpCommands_ = new HelpCommands(*shell_, this, helpMenu_);
     fileCommands_ = new FileCommands(workspace_, *prompts_, *this, *trayCommands_, fileMenu_);
+    new FileReload(workspace_, *prompts_, *this, this);
     listCommands_ = new ListCommands(workspace_, *prompts_, *this, fileMenu_,
                                      fileCommands_->RecentFilesMenu()->menuAction());
     new SettingsCommands(workspace_, *prompts_, *sounds_, help, this, menuBar());

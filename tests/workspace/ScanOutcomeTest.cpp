@@ -1,0 +1,291 @@
+// What a scan tells beyond its rows: pages that keep failing and answer again, the changed
+// watches named in a notice, which source a watch's page comes from, and the list's file on disk
+// changed by another program.
+#include "FakeClock.h"
+#include "PageServer.h"
+#include "ScriptedContentSource.h"
+#include "TempDir.h"
+#include "core/DataFile.h"
+#include "core/ScanRules.h"
+#include "core/Snapshot.h"
+#include "workspace/DesktopNotice.h"
+#include "workspace/Workspace.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace zelmox::test {
+namespace {
+
+TWatch PageWatch(const std::string& address, const std::string& description = {}) {
+    TWatch watch;
+    watch.Description = description;
+    watch.Address = address;
+    watch.ScanType = ScanTextBetweenTags;
+    watch.AddressMD5 = ComputeAddressMD5(watch);
+    return watch;
+}
+
+class ScanOutcomeTest : public ::testing::Test {
+protected:
+    explicit ScanOutcomeTest(WorkspacePorts ports = {}) : workspace(Paths(), WithClock(ports)) {}
+
+    WorkspacePorts WithClock(WorkspacePorts ports) {
+        ports.Time = &clock;
+        return ports;
+    }
+
+    SettingsPaths Paths() const {
+        SettingsPaths paths;
+        paths.ConfigFile = dir.File("zelmox.ini");
+        paths.DataFolder = dir.Folder() + "data/";
+        paths.SavesFolder = dir.Folder() + "saves/";
+        return paths;
+    }
+
+    void SetUp() override { ASSERT_TRUE(server.Started()); }
+
+    void Append(const TWatch& watch) {
+        workspace.AppendWatchRow(0, {false, 0, watch, {}}, StatusSortKey::Cleared);
+    }
+
+    bool Scan() {
+        QSignalSpy finished(&workspace, &Workspace::ScanFinished);
+        return workspace.ScanAll().Ok && finished.wait(10000);
+    }
+
+    const TWatch& WatchAt(int row) const { return workspace.Model().Tab(0).Row(row).Object.Watch; }
+
+    TempDir dir;
+    FakeClock clock;
+    PageServer server;
+    Workspace workspace;
+};
+
+// A page is told of once when it reaches the number of failed scans the settings name, and once
+// when it answers after that; never at every scan, never below the number, never with 0.
+TEST_F(ScanOutcomeTest, AFailingPageIsToldOfOnceAndItsRecoveryOnce) {
+    struct Case {
+        int tellAfter;
+        int failedScans;
+        int failingTold;
+        int recoveryTold;
+    };
+    const Case cases[] = {
+        {3, 5, 1, 1},               // told at the third, and again once it answers
+        {3, 3, 1, 1},               // the edge: exactly the number
+        {3, 2, 0, 0},               // below the number: neither
+        {1, 1, 1, 1}, {0, 4, 0, 0}, // never
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tellAfter * 100 + c.failedScans);
+        workspace.Close();
+        workspace.Settings().FailedScansToTell = c.tellAfter;
+        std::vector<PageReply> replies(static_cast<std::size_t>(c.failedScans),
+                                       PageReply::Error(404, "gone"));
+        replies.push_back(PageReply::Ok("back"));
+        const std::string path = "/flaky" + std::to_string(c.tellAfter * 100 + c.failedScans);
+        server.SetReplies(path, replies);
+        Append(PageWatch(server.Url(path)));
+        QSignalSpy failing(&workspace, &Workspace::PageKeepsFailing);
+        QSignalSpy recovered(&workspace, &Workspace::PageAnswersAgain);
+        for (int scan = 0; scan <= c.failedScans; ++scan) {
+            ASSERT_TRUE(Scan());
+        }
+        EXPECT_EQ(failing.count(), c.failingTold);
+        EXPECT_EQ(recovered.count(), c.recoveryTold);
+        EXPECT_EQ(WatchAt(1).Failures, 0);
+    }
+}
+
+TEST_F(ScanOutcomeTest, TheChangeNoticeNamesFiveChangedWatchesAndCountsTheRest) {
+    for (int i = 0; i < 7; ++i) {
+        const std::string path = "/page" + std::to_string(i);
+        server.SetReplies(path, {PageReply::Ok("<p>one</p>"), PageReply::Ok("<p>two</p>")});
+        // The first has no description: its address names it. A hostile one loses its controls.
+        Append(PageWatch(server.Url(path), i == 0   ? std::string()
+                                           : i == 1 ? std::string("evil\x1b[2Jname\nsecond")
+                                                    : "page " + std::to_string(i)));
+    }
+    ASSERT_TRUE(Scan());
+    ASSERT_TRUE(Scan());
+    ASSERT_EQ(workspace.ScanChanges().size(), 7U);
+
+    const DesktopNotice notice = ChangesNotice(workspace.Model(), workspace.ScanChanges(), true);
+    EXPECT_EQ(notice.Title, QStringLiteral("Change Detected!"));
+    EXPECT_TRUE(notice.OffersActions);
+    const QStringList lines = notice.Body.split('\n');
+    ASSERT_EQ(lines.size(), 6);
+    EXPECT_EQ(lines[0], QString::fromStdString(server.Url("/page0")));
+    EXPECT_EQ(lines[1], QStringLiteral("evil [2Jname second"));
+    EXPECT_EQ(lines[4], QStringLiteral("page 4"));
+    EXPECT_EQ(lines[5], QStringLiteral("and 2 more"));
+
+    // One change: its name alone.
+    const DesktopNotice one = ChangesNotice(workspace.Model(), {{0, 3}}, false);
+    EXPECT_EQ(one.Body, QStringLiteral("page 2"));
+    EXPECT_FALSE(one.OffersActions);
+}
+
+TEST_F(ScanOutcomeTest, AFailingNoticeGivesTheReasonWithoutItsTime) {
+    struct Case {
+        std::string stored;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"2026/12/13 09:15.02 HTTP 404 Not Found", "HTTP 404 Not Found"},
+        {"2026/12/13 09:15.02 host not found", "host not found"},
+        {"", ""},
+        {"nospace", "nospace"},
+    };
+    for (const Case& c : cases) {
+        TWatch watch = PageWatch("http://example.invalid/", "Shop");
+        watch.LastError = c.stored;
+        watch.Failures = 3;
+        EXPECT_EQ(LastFailureReason(watch), c.reason) << c.stored;
+    }
+    TWatch watch = PageWatch("http://example.invalid/", "Shop");
+    watch.LastError = "2026/12/13 09:15.02 connection refused";
+    watch.Failures = 3;
+    EXPECT_EQ(FailingNotice(watch).Body,
+              QStringLiteral("Shop\nFailed 3 scans in a row: connection refused"));
+    EXPECT_EQ(AnswersAgainNotice(watch).Body, QStringLiteral("Shop"));
+}
+
+// A scan that will not be saved (zelmox-cli scan --no-save) finds the change but leaves the
+// stored versions as they were.
+TEST_F(ScanOutcomeTest, AScanThatKeepsTheSnapshotsFindsTheChangeAndWritesNoFile) {
+    server.SetReplies("/p", {PageReply::Ok("<p>one</p>"), PageReply::Ok("<p>two</p>")});
+    TWatch watch = PageWatch(server.Url("/p"));
+    Append(watch);
+    ASSERT_TRUE(Scan());
+    const std::string current = SnapshotFileName(workspace.SnapshotFolder(), WatchAt(1), SuffixAfter);
+    ASSERT_TRUE(std::filesystem::exists(current));
+    const auto before = std::filesystem::last_write_time(current);
+
+    workspace.SetScanKeepsSnapshots(false);
+    ASSERT_TRUE(Scan());
+    EXPECT_EQ(workspace.TotalChanges(), 1);
+    EXPECT_EQ(std::filesystem::last_write_time(current), before);
+    EXPECT_FALSE(std::filesystem::exists(
+        SnapshotFileName(workspace.SnapshotFolder(), WatchAt(1), SuffixBefore)));
+}
+
+class RenderingSourceTest : public ScanOutcomeTest {
+protected:
+    RenderingSourceTest() : ScanOutcomeTest({nullptr, &plain, &rendering}) {}
+
+    ScriptedContentSource plain;
+    ScriptedContentSource rendering;
+};
+
+// Only a web page whose watch runs its scripts goes to the engine; a local file never does.
+TEST_F(RenderingSourceTest, OnlyWebPagesThatRunTheirScriptsAreRendered) {
+    struct Case {
+        std::string address;
+        int render;
+        bool rendered;
+    };
+    const std::string file = dir.File("local.html");
+    std::ofstream(file) << "<p>local</p>";
+    const Case cases[] = {
+        {"http://127.0.0.1:9/script", 1, true},
+        {"http://127.0.0.1:9/plain", 0, false},
+        {file, 1, false},
+    };
+    for (const Case& c : cases) {
+        TWatch watch = PageWatch(c.address);
+        watch.Render = c.render;
+        Append(watch);
+    }
+    ASSERT_TRUE(workspace.ScanAll().Ok);
+    for (const Case& c : cases) {
+        const QByteArray address = QByteArray::fromStdString(c.address);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return plain.Count(address) + rendering.Count(address) > 0; }, 5000));
+        EXPECT_EQ(rendering.Count(address), c.rendered ? 1 : 0) << c.address;
+        EXPECT_EQ(plain.Count(address), c.rendered ? 0 : 1) << c.address;
+        const ScriptedContentSource& source = c.rendered ? rendering : plain;
+        source.Latest(address)->Fetch->Finish(FetchResult::Success("<p>x</p>"));
+    }
+    QSignalSpy finished(&workspace, &Workspace::ScanFinished);
+    EXPECT_TRUE(finished.wait(5000));
+}
+
+class ListOnDiskTest : public ScanOutcomeTest {
+protected:
+    void SetUp() override {
+        ScanOutcomeTest::SetUp();
+        server.SetReplies("/p", {PageReply::Ok("<p>one</p>"), PageReply::Ok("<p>two</p>")});
+        TWatch watch = PageWatch(server.Url("/p"));
+        Append(watch);
+        ASSERT_TRUE(workspace.Save(list).Ok);
+    }
+
+    // Another program (zelmox-cli) reads the list, scans and saves it.
+    void ScanElsewhere() {
+        Workspace other(Paths(), {&clock});
+        ASSERT_TRUE(other.Open(list).Ok);
+        QSignalSpy finished(&other, &Workspace::ScanFinished);
+        ASSERT_TRUE(other.ScanAll().Ok);
+        ASSERT_TRUE(finished.wait(10000));
+        ASSERT_TRUE(other.Save(list).Ok);
+    }
+
+    const std::string list = dir.File("list.zelmox");
+};
+
+TEST_F(ListOnDiskTest, AChangeByAnotherProgramIsToldOnceAndNotForTheListsOwnSaves) {
+    QSignalSpy changed(&workspace, &Workspace::FileChangedOnDisk);
+    EXPECT_FALSE(workspace.HasUnsavedChanges());
+    ASSERT_TRUE(workspace.Save(list).Ok);
+    EXPECT_FALSE(changed.wait(DataFileWatcher::SettleMs * 3));
+
+    ScanElsewhere();
+    ASSERT_TRUE(changed.wait(5000));
+    EXPECT_EQ(changed.count(), 1);
+    // Kept over the file: that version is no news any more.
+    workspace.KeepListOverChangedFile();
+    std::ofstream(list + ".neighbour") << "x";
+    EXPECT_FALSE(changed.wait(DataFileWatcher::SettleMs * 3));
+    EXPECT_EQ(changed.count(), 1);
+}
+
+// zelmox-cli scanned the list while it was open here: a scan here first reads what was found,
+// so that nothing rotates a second time and no change is lost.
+TEST_F(ListOnDiskTest, AScanAfterAnotherProgramsScanStartsFromTheFile) {
+    ASSERT_TRUE(Scan());
+    ASSERT_TRUE(workspace.Save(list).Ok);
+    ScanElsewhere();
+    const std::string previous =
+        SnapshotFileName(workspace.SnapshotFolder(), WatchAt(1), SuffixBefore);
+    std::string before;
+    std::getline(std::ifstream(previous), before);
+    ASSERT_EQ(before, "<p>one</p>");
+
+    ASSERT_TRUE(Scan());
+    EXPECT_EQ(workspace.TotalChanges(), 0);
+    std::string after;
+    std::getline(std::ifstream(previous), after);
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(WatchAt(1).AfterSize, std::string("<p>two</p>").size());
+}
+
+TEST_F(ListOnDiskTest, AListWithChangesOfItsOwnIsNotScannedOverANewerFile) {
+    workspace.ClearAll();
+    workspace.RenameSection(0, "mine");
+    EXPECT_TRUE(workspace.HasUnsavedChanges());
+    ScanElsewhere();
+
+    const Result scan = workspace.ScanAll();
+    EXPECT_FALSE(scan.Ok);
+    EXPECT_NE(scan.Error.find("was changed by another program"), std::string::npos);
+    EXPECT_FALSE(workspace.IsBusy());
+    EXPECT_EQ(workspace.Model().Tab(0).Name, "mine");
+}
+
+} // namespace
+} // namespace zelmox::test
