@@ -286,11 +286,11 @@ bool VisibleTextPanel::ListProposals(const FilterProposals& proposals) {
 
 void VisibleTextPanel::ShowProposals(const FilterProposals& proposals) {
     if (ListProposals(proposals)) {
-        ShowStatus(proposals.Settled ? QStringLiteral("These filters hide what changed between "
-                                                      "the loads; the ticked ones are added.")
-                                     : QStringLiteral("These filters hide part of what changed "
-                                                      "between the loads; the ticked ones are "
-                                                      "added."));
+        ShowStatus((proposals.Settled
+                        ? QStringLiteral("These filters hide what changed between the loads.")
+                        : QStringLiteral("These filters hide part of what changed between the "
+                                         "loads.")) +
+                   QStringLiteral(" Use ticked adds the ticked ones."));
     } else if (proposals.Settled) {
         ShowStatus(QStringLiteral("The loads agree: nothing on the page changed between them."));
     } else {
