@@ -400,6 +400,11 @@ TEST_F(AddWatchDialogTest, FilterPanelShowsForVisibleTextOnlyAndItsFieldsAreWrit
     EXPECT_TRUE(FiltersShown());
     EXPECT_FALSE(KeywordPanelShown());
     EXPECT_GT(dialog->height(), plain.height()) << "the panel gets room";
+    LeaveAddress("http://host/report.PDF");
+    EXPECT_FALSE(Method(*dialog, 5)->isEnabled()) << "a document has no visible text to read";
+    EXPECT_FALSE(FiltersShown());
+    LeaveAddress("http://host/report.html");
+    Method(*dialog, 5)->setChecked(true);
     Method(*dialog, 4)->setChecked(true);
     EXPECT_FALSE(FiltersShown());
     EXPECT_TRUE(KeywordPanelShown());
