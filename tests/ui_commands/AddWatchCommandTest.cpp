@@ -2,6 +2,8 @@
 #include "CommandFixture.h"
 #include "FileSizeCap.h"
 #include "core/Digest.h"
+#include "core/ScanRules.h"
+#include "ui/main/ChangingPageCheck.h"
 
 namespace zelmox::test {
 namespace {
@@ -186,6 +188,119 @@ TEST_F(AddWatchCommandTest, NewWatchesGoToTheEndOfTheShownSection) {
     EXPECT_EQ(Tab(1).Row(2).Cells[ColAddress], "/srv/four");
     EXPECT_EQ(Tab(0).RowCount(), 3);
     EXPECT_EQ(window->Tabs()->Grid(1)->Model()->rowCount(), 2) << "the grid shows both rows";
+}
+
+// A page whose every load differs, where a rule that reads the whole page would report a change at
+// every scan.
+class ChangingPageTest : public AddWatchCommandTest {
+protected:
+    void SetUp() override {
+        AddWatchCommandTest::SetUp();
+        Watches().PageCheck().SetDelay(std::chrono::milliseconds(50));
+    }
+
+    static std::string TickerPage(int hit) {
+        return "<html><body><p>Prices</p><p>Served at 10:0" + std::to_string(hit) +
+               " today</p></body></html>";
+    }
+    void ServeTicker(const std::string& path) {
+        server.Route(path, [](int hit) { return PageReply::Ok(TickerPage(hit)); });
+    }
+    // Adds the page with the method (1..5) and waits for the check that follows.
+    void AddAndCheck(const std::string& path, int method) {
+        AddWatch([this, path, method](TfrmAddWatch& dialog) {
+            Field(dialog, "ePageAddress")->setText(QString::fromStdString(server.Url(path)));
+            Method(dialog, method)->setChecked(true);
+            if (method == 4) {
+                Field(dialog, "eKeyword")->setText("Prices");
+                Control<QPushButton>(dialog, "sbAddKeyword")->click();
+            }
+            OkButton(dialog)->click();
+        });
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !Watches().PageCheck().Running(); }, 15000));
+    }
+    static QString Question(const char* rule) {
+        return QString("This page changes at every load: ") + rule +
+               " will report a change at every scan. Use Visible Text instead?";
+    }
+};
+
+TEST_F(ChangingPageTest, YesMakesItAVisibleTextWatchThatNoLongerSeesTheChange) {
+    struct Case {
+        std::string Path;
+        int Method;
+        const char* Rule;
+        bool Yes;
+    };
+    const Case cases[] = {{"/entire", 1, "Entire File", true},
+                          {"/tags", 2, "Text Between Tags", true},
+                          {"/kept", 1, "Entire File", false}};
+    int row = 0;
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.Path);
+        ++row;
+        prompts.shown.clear();
+        prompts.yesNo = {test.Yes};
+        ServeTicker(test.Path);
+        AddAndCheck(test.Path, test.Method);
+        EXPECT_EQ(server.Hits(test.Path), 3) << "the dialog's check, the add and one more load";
+        EXPECT_EQ(prompts.Of(Kind::YesNo), QStringList{Question(test.Rule)});
+        ASSERT_EQ(Tab(0).RowCount(), row + 1);
+        const TWatch& watch = Tab(0).Row(row).Object.Watch;
+        if (!test.Yes) {
+            EXPECT_EQ(watch.ScanType, test.Method - 1);
+            EXPECT_TRUE(watch.Ignore.empty() && watch.Exclude.empty());
+            continue;
+        }
+        EXPECT_EQ(watch.ScanType, ScanVisibleText);
+        EXPECT_FALSE(watch.Ignore.empty() && watch.Exclude.empty()) << "a filter was proposed";
+        EXPECT_EQ(watch.AddressMD5, MD5Print(MD5String(server.Url(test.Path) + "4")));
+        EXPECT_EQ(ReadFile(Snapshot(watch, "_a")), TickerPage(2) + "\r\n")
+            << "the copies follow the new name";
+        EXPECT_FALSE(CheckRule(watch, TickerPage(7)).Changed) << "a later load shows no change";
+        EXPECT_TRUE(CheckRule(watch, "<p>Prices</p><p>Sold out</p>").Changed);
+    }
+}
+
+TEST_F(ChangingPageTest, NothingIsAskedOfAStablePageOrAnotherRule) {
+    server.SetBody("/calm", "<p>Nothing moves here</p>");
+    AddAndCheck("/calm", 1);
+    EXPECT_EQ(server.Hits("/calm"), 3);
+
+    // Size and keywords do not keep what a load changes; a visible-text watch has its filters.
+    for (int method : {3, 4, 5}) {
+        SCOPED_TRACE(method);
+        const std::string path = "/other" + std::to_string(method);
+        ServeTicker(path);
+        AddAndCheck(path, method);
+        QTest::qWait(200);
+        EXPECT_EQ(server.Hits(path), 2);
+    }
+    EXPECT_TRUE(prompts.Of(Kind::YesNo).isEmpty());
+    EXPECT_EQ(Tab(0).Row(1).Object.Watch.ScanType, ScanEntireFile);
+}
+
+TEST_F(ChangingPageTest, NothingIsAskedWhenTheRowWentOrTheListIsBusy) {
+    Watches().PageCheck().SetDelay(std::chrono::milliseconds(300));
+    ServeTicker("/deleted");
+    AddWatch(Enter(server.Url("/deleted")));
+    prompts.yesNo = {true};
+    Select(0, 1);
+    Watches().tbDeleteWatchClick();
+    ASSERT_TRUE(Tab(0).IsEmpty());
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !Watches().PageCheck().Running(); }, 15000));
+    EXPECT_EQ(prompts.Of(Kind::YesNo), QStringList{"Delete Watch?\r\rAre you sure?"});
+
+    // The check's load comes while a scan waits for its own.
+    prompts.shown.clear();
+    server.Route("/scanned",
+                 [](int hit) { return PageReply::Ok(TickerPage(hit), hit == 3 ? 1500 : 0); });
+    AddWatch(Enter(server.Url("/scanned")));
+    ASSERT_TRUE(workspace->ScanAll().Ok);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !Watches().PageCheck().Running(); }, 15000));
+    EXPECT_TRUE(WaitForScanEnd());
+    EXPECT_TRUE(prompts.Of(Kind::YesNo).isEmpty());
+    EXPECT_EQ(Tab(0).Row(1).Object.Watch.ScanType, ScanEntireFile);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // list and the check made at OK.
 #include "CommandFixture.h"
 #include "settings/Settings.h"
+#include "ui/dialogs/VisibleTextPanel.h"
 
 #include <QLabel>
 
@@ -73,6 +74,40 @@ protected:
     static TWatch KeywordWatch(const std::string& address) {
         TWatch watch = StoredWatch(address, ScanKeywords).Watch;
         watch.Keyword = {"alpha", "beta"};
+        return watch;
+    }
+
+    VisibleTextPanel* Filters() { return Control<VisibleTextPanel>(*dialog, "pFilters"); }
+    bool FiltersShown() { return !Filters()->isHidden(); }
+    QString FilterError() {
+        auto* label = Control<QLabel>(*dialog, "lFilterError");
+        return label->isHidden() ? QString() : label->text();
+    }
+    QStringList Entries(const char* listName) {
+        QStringList entries;
+        auto* list = Control<QListWidget>(*dialog, listName);
+        for (int i = 0; i < list->count(); ++i) {
+            entries << list->item(i)->text();
+        }
+        return entries;
+    }
+    QString FindStatus() { return Control<QLabel>(*dialog, "lFindStatus")->text(); }
+    // Starts "Find changing parts" on the page, loads 50 ms apart, and waits for its answer.
+    void FindChangingParts(const std::string& path) {
+        Address()->setText(QString::fromStdString(server.Url(path)));
+        Method(*dialog, 5)->setChecked(true);
+        Filters()->SetLoadGap(std::chrono::milliseconds(50));
+        Control<QPushButton>(*dialog, "bFindChangingParts")->click();
+        EXPECT_TRUE(Filters()->Searching());
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !Filters()->Searching(); }, 15000));
+    }
+
+    static TWatch FilteredWatch() {
+        TWatch watch = StoredWatch("http://host/news.html", ScanVisibleText).Watch;
+        watch.Region = "main, #news";
+        watch.Exclude = ".ads";
+        watch.Ignore = {"\\d+ visitors", "Updated \\S+"};
+        watch.LinkTargets = 1;
         return watch;
     }
 
@@ -259,14 +294,16 @@ TEST_F(AddWatchDialogTest, FilledKeywordsAreListedSortedAndOnce) {
 TEST_F(AddWatchDialogTest, FailedOrEmptyWebPageAsksForManualMode) {
     server.SetReply("/gone", PageReply::Error(404, "not here"));
     server.SetBody("/empty", "");
-    for (const char* path : {"/gone", "/empty"}) {
+    for (const auto& [path, reason] :
+         {std::pair{"/gone", "HTTP 404 Not Found"}, std::pair{"/empty", "empty page"}}) {
         SCOPED_TRACE(path);
         prompts.shown.clear();
         Open();
         Address()->setText(QString::fromStdString(server.Url(path)));
         EXPECT_FALSE(PressOkAndWait());
         EXPECT_EQ(server.Hits(path), 1);
-        EXPECT_EQ(prompts.Of(Kind::Warning), QStringList{"Error opening web page!"});
+        EXPECT_EQ(prompts.Of(Kind::Warning),
+                  QStringList{QString("Error opening web page!\r") + reason});
         EXPECT_TRUE(ManualBox(*dialog)->isChecked());
         EXPECT_TRUE(dialog->isVisible());
         EXPECT_TRUE(OkButton(*dialog)->isEnabled());
@@ -352,6 +389,175 @@ TEST_F(AddWatchDialogTest, MetaDescriptionNeedsTheExactQuotedForm) {
     Address()->setText(QString::fromStdString(server.Url("/quoted")));
     ASSERT_TRUE(PressOkAndWait());
     EXPECT_EQ(Result().Description, "");
+}
+
+TEST_F(AddWatchDialogTest, FilterPanelShowsForVisibleTextOnlyAndItsFieldsAreWritten) {
+    Open();
+    const QSize plain = dialog->size();
+    EXPECT_FALSE(FiltersShown());
+    Method(*dialog, 5)->setChecked(true);
+    EXPECT_EQ(Method(*dialog, 5)->text(), "Visible Text");
+    EXPECT_TRUE(FiltersShown());
+    EXPECT_FALSE(KeywordPanelShown());
+    EXPECT_GT(dialog->height(), plain.height()) << "the panel gets room";
+    LeaveAddress("http://host/report.PDF");
+    EXPECT_FALSE(Method(*dialog, 5)->isEnabled()) << "a document has no visible text to read";
+    EXPECT_FALSE(FiltersShown());
+    LeaveAddress("http://host/report.html");
+    Method(*dialog, 5)->setChecked(true);
+    Method(*dialog, 4)->setChecked(true);
+    EXPECT_FALSE(FiltersShown());
+    EXPECT_TRUE(KeywordPanelShown());
+    EXPECT_EQ(dialog->size(), plain);
+
+    // Every field is named by a label with a mnemonic.
+    for (const char* name : {"eRegion", "eExclude", "eIgnore", "lbIgnore", "lbProposals"}) {
+        auto* field = Control<QWidget>(*dialog, name);
+        const QList<QLabel*> labels = dialog->findChildren<QLabel*>();
+        EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [field](const QLabel* label) {
+            return label->buddy() == field && label->text().contains('&');
+        })) << name;
+    }
+    EXPECT_FALSE(Control<QCheckBox>(*dialog, "cbLinkTargets")->isChecked());
+    EXPECT_FALSE(Control<QCheckBox>(*dialog, "cbRender")->isChecked());
+
+    OpenWith(FilteredWatch());
+    EXPECT_TRUE(FiltersShown());
+    EXPECT_EQ(Field(*dialog, "eRegion")->text(), "main, #news");
+    EXPECT_EQ(Entries("lbIgnore"), (QStringList{"\\d+ visitors", "Updated \\S+"}));
+    TWatch expected = FilteredWatch();
+    TWatch read = expected;
+    read.Region.clear();
+    read.Ignore.clear();
+    dialog->ReadResult(read);
+    EXPECT_EQ(read, expected);
+
+    // Typed in, a pattern goes to the end of the list; Enter adds it without pressing OK.
+    Field(*dialog, "eExclude")->setText("#clock");
+    Field(*dialog, "eIgnore")->setText("\\d+ comments");
+    QTest::keyClick(Field(*dialog, "eIgnore"), Qt::Key_Return);
+    EXPECT_TRUE(dialog->isVisible());
+    Control<QListWidget>(*dialog, "lbIgnore")->item(0)->setSelected(true);
+    Control<QPushButton>(*dialog, "sbDelIgnore")->click();
+    Control<QCheckBox>(*dialog, "cbLinkTargets")->setChecked(false);
+    Control<QCheckBox>(*dialog, "cbRender")->setChecked(true);
+    EXPECT_EQ(Result().Exclude, "#clock");
+    EXPECT_EQ(Result().Ignore, (std::vector<std::string>{"Updated \\S+", "\\d+ comments"}));
+    EXPECT_EQ(Result().LinkTargets, 0);
+    EXPECT_EQ(Result().Render, 1);
+
+    // Another method keeps no filters; the scripts choice stays with any method.
+    Method(*dialog, 2)->setChecked(true);
+    const TWatch other = Result();
+    EXPECT_EQ(other.Region, "");
+    EXPECT_EQ(other.Exclude, "");
+    EXPECT_TRUE(other.Ignore.empty());
+    EXPECT_EQ(other.LinkTargets, 0);
+    EXPECT_EQ(other.Render, 1);
+}
+
+// What does not parse is named where it is typed, and OK does not close the dialog over it.
+TEST_F(AddWatchDialogTest, FiltersThatDoNotParseAreRefused) {
+    struct Case {
+        const char* Field;
+        QString Text;
+        QString Message;
+    };
+    const Case cases[] = {
+        {"eRegion", "div[", "The selector list in \"Watch only\" is refused: "},
+        {"eExclude", "p >", "The selector list in \"Leave out\" is refused: "},
+        {"eIgnore", "(unclosed", "The pattern for \"Ignore text matching\" is refused: "},
+        {"eIgnore", "first\nsecond", "The pattern for \"Ignore text matching\" is refused: "},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.Text.toStdString());
+        prompts.shown.clear();
+        Open();
+        Address()->setText(QString::fromStdString(dir.File("page.html")));
+        WriteFile(dir.File("page.html"), "<p>text</p>");
+        Method(*dialog, 5)->setChecked(true);
+        EXPECT_TRUE(FilterError().isEmpty());
+        Field(*dialog, test.Field)->setText(test.Text);
+        Control<QPushButton>(*dialog, "sbAddIgnore")->click();
+        EXPECT_TRUE(FilterError().startsWith(test.Message)) << FilterError().toStdString();
+        EXPECT_GT(FilterError().size(), test.Message.size()) << "the library's reason follows";
+        EXPECT_TRUE(Entries("lbIgnore").isEmpty()) << "a refused pattern is not listed";
+
+        OkButton(*dialog)->click();
+        EXPECT_EQ(prompts.Of(Kind::Warning), QStringList{FilterError()});
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_NE(dialog->result(), QDialog::Accepted);
+
+        // Mended, the dialog closes.
+        Field(*dialog, test.Field)->clear();
+        EXPECT_TRUE(FilterError().isEmpty());
+        OkButton(*dialog)->click();
+        EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    }
+}
+
+TEST_F(AddWatchDialogTest, FindChangingPartsProposesAnIgnorePatternForATimeStamp) {
+    server.Route("/clock", [](int hit) {
+        return PageReply::Ok("<html><body><p>Latest news</p><p>Updated at 10:0" +
+                             std::to_string(hit) + " today</p></body></html>");
+    });
+    Open();
+    FindChangingParts("/clock");
+    EXPECT_EQ(server.Hits("/clock"), 3);
+    auto* proposals = Control<QListWidget>(*dialog, "lbProposals");
+    ASSERT_EQ(Entries("lbProposals").size(), 1);
+    EXPECT_FALSE(proposals->isHidden());
+    EXPECT_EQ(proposals->item(0)->checkState(), Qt::Checked) << "ticked at first";
+    EXPECT_TRUE(Entries("lbProposals").first().startsWith("Ignore: "));
+
+    // An unticked proposal is left out.
+    proposals->item(0)->setCheckState(Qt::Unchecked);
+    Control<QPushButton>(*dialog, "bUseProposals")->click();
+    EXPECT_TRUE(Result().Ignore.empty());
+
+    FindChangingParts("/clock");
+    const QString shown = Entries("lbProposals").value(0);
+    Control<QPushButton>(*dialog, "bUseProposals")->click();
+    const std::vector<std::string> ignore = Result().Ignore;
+    ASSERT_EQ(ignore.size(), 1u);
+    EXPECT_EQ("Ignore: " + QString::fromStdString(ignore[0]), shown);
+    EXPECT_NE(ignore[0].find("\\d+"), std::string::npos) << ignore[0];
+    EXPECT_TRUE(proposals->isHidden());
+    EXPECT_TRUE(FilterError().isEmpty());
+
+    // With the pattern in place, the page's loads agree.
+    FindChangingParts("/clock");
+    EXPECT_EQ(FindStatus(), "The loads agree: nothing on the page changed between them.");
+}
+
+TEST_F(AddWatchDialogTest, FindChangingPartsSaysWhenTheLoadsAgreeOrAFetchFails) {
+    server.SetBody("/calm", "<p>Nothing moves here</p>");
+    Open();
+    FindChangingParts("/calm");
+    EXPECT_EQ(FindStatus(), "The loads agree: nothing on the page changed between them.");
+    EXPECT_TRUE(Control<QListWidget>(*dialog, "lbProposals")->isHidden());
+
+    server.SetReplies("/flaky", {PageReply::Ok("<p>one</p>"), PageReply::Error(503, "busy")});
+    FindChangingParts("/flaky");
+    EXPECT_EQ(FindStatus(), "The page could not be loaded: HTTP 503 Service Unavailable");
+    EXPECT_EQ(server.Hits("/flaky"), 2) << "no load after a failed one";
+    EXPECT_TRUE(Control<QPushButton>(*dialog, "bFindChangingParts")->isEnabled());
+}
+
+TEST_F(AddWatchDialogTest, CancelStopsFindChangingParts) {
+    server.SetBody("/slow", "<p>text</p>", 300);
+    Open();
+    Address()->setText(QString::fromStdString(server.Url("/slow")));
+    Method(*dialog, 5)->setChecked(true);
+    Control<QPushButton>(*dialog, "bFindChangingParts")->click();
+    EXPECT_FALSE(FindStatus().isEmpty()) << "it says that it works";
+    EXPECT_FALSE(Control<QPushButton>(*dialog, "bFindChangingParts")->isEnabled());
+    EXPECT_TRUE(Control<QPushButton>(*dialog, "bCancel")->isEnabled());
+    Control<QPushButton>(*dialog, "bCancel")->click();
+    EXPECT_FALSE(Filters()->Searching());
+    QTest::qWait(800);
+    EXPECT_LE(server.Hits("/slow"), 1);
+    EXPECT_TRUE(Control<QListWidget>(*dialog, "lbProposals")->isHidden());
 }
 
 } // namespace

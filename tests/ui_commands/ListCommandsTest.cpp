@@ -35,11 +35,12 @@ protected:
     }
 
     // Starts importing the list file with the chosen scan method.
-    void StartImport(const std::string& list, const char* method) {
+    void StartImport(const std::string& list, const char* method, bool render = false) {
         prompts.openFiles.push_back(QString::fromStdString(list));
         OnDialog<TfrmImport>([=](TfrmImport& dialog) {
             dialog.sbImportClick();
             Control<QRadioButton>(dialog, method)->setChecked(true);
+            Control<QCheckBox>(dialog, "cbRender")->setChecked(render);
             Control<QPushButton>(dialog, "bImport")->click();
         });
         Action("Import1")->trigger();
@@ -160,6 +161,29 @@ TEST_F(ListCommandsTest, ImportAddsWatchesInListOrderAndExitWaitsForIt) {
     EXPECT_EQ(Tab(0).Row(2).Object.Watch.Description, "Fast");
     EXPECT_FALSE(window->ProgressBar()->isVisible());
     EXPECT_EQ(Panels(), (QStringList{"4", "4", "0"}));
+}
+
+TEST_F(ListCommandsTest, ImportCanMakeVisibleTextWatchesThatRunTheirScripts) {
+    struct Case {
+        const char* Method;
+        bool Render;
+        std::int32_t ScanType;
+    };
+    server.SetBody("/page", "<title>Page</title><p>text</p>");
+    WriteFile(dir.File("list.txt"), server.Url("/page") + "\n");
+    int row = 0;
+    for (const Case& test :
+         {Case{"rbVisibleText", true, ScanVisibleText},
+          Case{"rbVisibleText", false, ScanVisibleText}, Case{"rbAllText", true, ScanEntireFile}}) {
+        SCOPED_TRACE(test.Method);
+        QSignalSpy finished(workspace.get(), &Workspace::ImportFinished);
+        StartImport(dir.File("list.txt"), test.Method, test.Render);
+        ASSERT_TRUE(finished.wait(15000));
+        const TWatch& watch = Tab(0).Row(++row).Object.Watch;
+        EXPECT_EQ(watch.ScanType, test.ScanType);
+        EXPECT_EQ(watch.Render, test.Render ? 1 : 0);
+        EXPECT_FALSE(watch.MD5.empty());
+    }
 }
 
 } // namespace

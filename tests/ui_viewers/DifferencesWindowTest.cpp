@@ -182,6 +182,50 @@ TEST(DifferencesWindowTest, ALongTextShowsOnePortionAndStepsToChangesOutsideIt) 
     EXPECT_TRUE(portion->text().startsWith("Lines 1 to 2000"));
 }
 
+std::string NewsPage(const std::string& news, const std::string& clock, int visitors) {
+    return "<html><body><header>Site menu</header><main><p>" + news + "</p><p id=clock>" + clock +
+           "</p><p>" + std::to_string(visitors) + " visitors today</p><a href=\"/more\">more</a>" +
+           "</main></body></html>";
+}
+
+// A visible-text watch's differences are those of the text its scans compare: what its filters
+// hide does not show as a change.
+TEST(DifferencesWindowTest, VisibleTextWatchComparesItsFilteredText) {
+    TWatch watch;
+    watch.Address = "http://host/news/";
+    watch.ScanType = ScanVisibleText;
+    watch.Region = "main";
+    watch.Exclude = "#clock";
+    watch.Ignore = {"\\d+ visitors"};
+    watch.LinkTargets = 1;
+    auto window = Compared(WatchDifferences(watch, PageVersion::Live(NewsPage("Rain", "10:01", 5)),
+                                            PageVersion::Live(NewsPage("Sun", "10:02", 7))));
+    EXPECT_EQ(Text(*window, "lFilters"),
+              "The visible text as the watch compares it: watch only \"main\"; leave out "
+              "\"#clock\"; ignore \"\\d+ visitors\"; with link targets.");
+    EXPECT_FALSE(window->findChild<QLabel*>("lFilters")->isHidden());
+    EXPECT_EQ(Text(*window, "lChanges"), "1 change.");
+    EXPECT_EQ(Memo(*window)->toPlainText(), "Rain Sun\ntoday\nmore <http://host/more>");
+
+    // A version its region is missing from gives no text, and the line says why.
+    watch.Region = "article";
+    watch.Ignore.clear();
+    watch.LinkTargets = 0;
+    window = Compared(WatchDifferences(watch, PageVersion::Live(NewsPage("Rain", "10:01", 5)),
+                                       PageVersion::Live("<article>Sun</article>")));
+    EXPECT_EQ(Text(*window, "lFilters"),
+              "The visible text as the watch compares it: watch only \"article\"; leave out "
+              "\"#clock\". The earlier version gives no text: region not found.");
+    EXPECT_EQ(Memo(*window)->toPlainText(), "Sun");
+
+    // Another rule compares the page's whole visible text and says nothing of filters.
+    watch.ScanType = ScanTextBetweenTags;
+    window = Compared(WatchDifferences(watch, PageVersion::Live(NewsPage("Rain", "10:01", 5)),
+                                       PageVersion::Live(NewsPage("Rain", "10:02", 5))));
+    EXPECT_TRUE(window->findChild<QLabel*>("lFilters")->isHidden());
+    EXPECT_EQ(Text(*window, "lChanges"), "1 change.");
+}
+
 TEST(DifferenceRowsTest, LongLinesAreCutAtSpacesOrCharacterBoundaries) {
     const std::size_t max = DifferenceRows::MaxLineBytes;
     const std::string word(max / 2 - 1, 'w');

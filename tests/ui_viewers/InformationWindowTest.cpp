@@ -85,6 +85,52 @@ TEST_F(InformationWindowTest, InfoAndTheMenuItemShowTheSelectedRowPlaceholderInc
                            "0 bytes (page not available)", "None available."}));
 }
 
+// Each line of the page as "label: value", the history left out.
+QStringList Lines(QWidget& page) {
+    QStringList lines;
+    const auto* grid = page.findChild<QGridLayout*>("gInformation");
+    for (int row = 0; row + 1 < grid->rowCount(); ++row) {
+        const auto* label = qobject_cast<const QLabel*>(grid->itemAtPosition(row, 1)->widget());
+        const auto* value = qobject_cast<const QLineEdit*>(grid->itemAtPosition(row, 2)->widget());
+        lines << label->text() + ": " + value->text();
+    }
+    return lines;
+}
+
+TEST_F(InformationWindowTest, VisibleTextWatchShowsItsFiltersScriptsAndLastError) {
+    TWatchObject filtered = StoredWatch("http://host/news", ScanVisibleText);
+    filtered.Watch.Region = "main";
+    filtered.Watch.Ignore = {"\\d+ visitors", "Updated \\S+"};
+    filtered.Watch.LinkTargets = 1;
+    filtered.Watch.Render = 1;
+    filtered.Watch.LastError = "2007/02/03 09:05.07 HTTP 404 Not Found";
+    // A crafted list: control characters and a value longer than any line.
+    TWatchObject crafted = StoredWatch("http://host/crafted", ScanVisibleText);
+    crafted.Watch.Exclude = "\x1b[2J#ad\r\n" + std::string(5000, 'x');
+    PutWatches(0, {filtered, crafted, StoredWatch("http://host/plain")});
+
+    Select(0, 1);
+    const QStringList lines = WhileShown([this] { Click("sbInfo"); }, Lines);
+    EXPECT_TRUE(lines.contains("Scan Type: Visible text."));
+    EXPECT_EQ(lines.mid(lines.size() - 6),
+              (QStringList{"Watch Only: main", "Leave Out: <nothing>",
+                           "Ignored Text: \\d+ visitors   Updated \\S+", "Link Targets: Included.",
+                           "Scripts: Run.", "Last Error: 2007/02/03 09:05.07 HTTP 404 Not Found"}));
+
+    Select(0, 2);
+    const QStringList craftedLines = WhileShown([this] { Click("sbInfo"); }, Lines);
+    const QString exclude = craftedLines.filter("Leave Out: ").value(0);
+    EXPECT_TRUE(exclude.startsWith("Leave Out:  [2J#ad  xxx")) << exclude.left(40).toStdString();
+    EXPECT_EQ(exclude.size(), QString("Leave Out: ").size() + 1000 + 1) << "cut, then an ellipsis";
+    EXPECT_TRUE(exclude.endsWith(QChar(0x2026)));
+
+    // Another rule has no filters to show, and no error when its last scan went well.
+    Select(0, 3);
+    const QStringList plain = WhileShown([this] { Click("sbInfo"); }, Lines);
+    EXPECT_EQ(plain.last(), "Scripts: Not run.");
+    EXPECT_TRUE(plain.filter("Watch Only").isEmpty());
+}
+
 QStringList Statistics(QWidget& window) {
     QStringList rows{window.windowTitle()};
     const auto* grid = window.findChild<QTableWidget*>("sgInfo");

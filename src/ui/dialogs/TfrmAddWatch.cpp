@@ -1,14 +1,15 @@
 #include "ui/dialogs/TfrmAddWatch.h"
 
-#include "ui/common/Buttons.h"
-
 #include "core/Address.h"
 #include "core/ImportedWatch.h"
+#include "core/ScanRules.h"
 #include "core/Snapshot.h"
 #include "settings/Settings.h"
+#include "ui/common/Buttons.h"
 #include "ui/common/DisplayText.h"
 #include "ui/common/FixedSizeWindow.h"
 #include "ui/common/Ports.h"
+#include "ui/dialogs/VisibleTextPanel.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -30,11 +31,13 @@ namespace zelmox {
 
 namespace {
 
-constexpr int DialogWidth = 402;
-constexpr int DialogHeight = 385;
+constexpr QSize DialogSize(402, 410);
+// The visible text's filters need the room of their fields and lists.
+constexpr QSize FiltersDialogSize(520, 640);
 
-const char* const ScanTypeCaptions[4] = {"Entire File", "Text Between Tags", "Size Comparison",
-                                         "Keywords"};
+constexpr int ScanTypeCount = 5;
+const char* const ScanTypeCaptions[ScanTypeCount] = {"Entire File", "Text Between Tags",
+                                                     "Size Comparison", "Keywords", "Visible Text"};
 
 // The extension of the address's last path element, upper-cased; empty when it has none.
 QString LastElementExtension(const QString& address) {
@@ -53,15 +56,14 @@ bool IsEnterKey(const QEvent* event) {
     return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
-
 } // namespace
 
 TfrmAddWatch::TfrmAddWatch(const TSettings& settings, UserPrompts& prompts, QWidget* parent)
     : QDialog(parent), settings_(settings), prompts_(prompts), client_(this) {
     setObjectName(QStringLiteral("frmAddWatch"));
     setWindowTitle(QStringLiteral("Add Watch"));
-    FixWindowSize(*this, QSize(DialogWidth, DialogHeight));
     BuildControls();
+    FitSize();
     ApplyConnectionSettings(client_, settings_);
     eDescription_->setFocus();
 }
@@ -89,17 +91,18 @@ void TfrmAddWatch::BuildControls() {
     layout->addWidget(details);
 
     auto* method = new QGroupBox(QStringLiteral(" Detection Method "));
-    auto* methodLayout = new QHBoxLayout(method);
+    auto* methodLayout = new QGridLayout(method);
     auto* radios = new QVBoxLayout;
     scanTypes_ = new QButtonGroup(this);
-    for (int type = 0; type < 4; ++type) {
+    for (int type = 0; type < ScanTypeCount; ++type) {
         rbScanType_[type] = new QRadioButton(QString::fromLatin1(ScanTypeCaptions[type]));
         rbScanType_[type]->setObjectName(QStringLiteral("rbScanType%1").arg(type + 1));
         scanTypes_->addButton(rbScanType_[type], type);
         radios->addWidget(rbScanType_[type]);
     }
     rbScanType_[ScanEntireFile]->setChecked(true);
-    methodLayout->addLayout(radios);
+    radios->addStretch();
+    methodLayout->addLayout(radios, 0, 0);
     pKeywords_ = new QWidget;
     pKeywords_->setObjectName(QStringLiteral("pKeywords"));
     auto* keywordLayout = new QGridLayout(pKeywords_);
@@ -118,12 +121,20 @@ void TfrmAddWatch::BuildControls() {
     keywordLayout->addWidget(lbKeywords_, 2, 0);
     keywordLayout->addWidget(remove, 2, 1, Qt::AlignTop);
     pKeywords_->hide();
-    methodLayout->addWidget(pKeywords_, 1);
+    methodLayout->addWidget(pKeywords_, 0, 1);
+    methodLayout->setColumnStretch(1, 1);
+    pFilters_ = new VisibleTextPanel(client_, [this] { return ePageAddress_->text(); });
+    pFilters_->hide();
+    methodLayout->addWidget(pFilters_, 1, 0, 1, 2);
+    methodLayout->setRowStretch(1, 1);
     layout->addWidget(method, 1);
 
     cbManual_ = new QCheckBox(QStringLiteral("Manual scan mode"));
     cbManual_->setObjectName(QStringLiteral("cbManual"));
     layout->addWidget(cbManual_);
+    cbRender_ = new QCheckBox(QStringLiteral("Run the page's &scripts"));
+    cbRender_->setObjectName(QStringLiteral("cbRender"));
+    layout->addWidget(cbRender_);
 
     checking_ = new QLabel(QStringLiteral("Checking the address..."));
     checking_->setObjectName(QStringLiteral("lChecking"));
@@ -155,6 +166,7 @@ void TfrmAddWatch::BuildControls() {
     connect(bOK_, &QPushButton::clicked, this, &TfrmAddWatch::bOKClick);
     connect(bCancel_, &QPushButton::clicked, this, &QDialog::reject);
     connect(this, &QDialog::finished, this, [this] {
+        pFilters_->StopSearch();
         if (fetch_ != nullptr) {
             fetch_->disconnect(this);
             fetch_->Abort();
@@ -191,14 +203,16 @@ void TfrmAddWatch::Fill(const TWatch& watch) {
     eDescription_->setText(ShowText(watch.Description));
     ePageAddress_->setText(ShowText(watch.Address));
     addressAtLastExit_ = ePageAddress_->text();
-    if (watch.ScanType >= 0 && watch.ScanType < 4) {
+    if (watch.ScanType >= 0 && watch.ScanType < ScanTypeCount) {
         rbScanType_[watch.ScanType]->setChecked(true);
     }
     lbKeywords_->clear();
     for (const std::string& keyword : watch.Keyword) {
         InsertKeyword(ShowText(keyword));
     }
+    pFilters_->Fill(watch);
     cbManual_->setChecked(watch.Manual == 1);
+    cbRender_->setChecked(watch.Render == 1);
     // With its keywords in place, a keyword watch can be confirmed as it stands.
     rbScanType1Click();
 }
@@ -212,12 +226,22 @@ void TfrmAddWatch::ReadResult(TWatch& watch) const {
     watch.Description = StoreText(eDescription_->text());
     watch.Address = StoreText(ePageAddress_->text());
     watch.Manual = cbManual_->isChecked() ? 1 : 0;
+    watch.Render = cbRender_->isChecked() ? 1 : 0;
     watch.ScanType = CheckedScanType();
     watch.Keyword.clear();
     if (watch.ScanType == ScanKeywords) {
         for (int i = 0; i < lbKeywords_->count(); ++i) {
             watch.Keyword.push_back(StoreText(lbKeywords_->item(i)->text()));
         }
+    }
+    if (watch.ScanType == ScanVisibleText) {
+        pFilters_->ReadInto(watch);
+    } else {
+        // Filters kept for another rule would come back unasked with a later change of method.
+        watch.Region.clear();
+        watch.Exclude.clear();
+        watch.Ignore.clear();
+        watch.LinkTargets = 0;
     }
 }
 
@@ -229,8 +253,16 @@ bool TfrmAddWatch::OkRuleHolds() const {
 
 void TfrmAddWatch::rbScanType1Click() {
     pKeywords_->setVisible(CheckedScanType() == ScanKeywords);
+    if (pFilters_->isHidden() == (CheckedScanType() == ScanVisibleText)) {
+        pFilters_->setVisible(CheckedScanType() == ScanVisibleText);
+        FitSize();
+    }
     // While the address is being checked, OK waits for the answer.
     bOK_->setEnabled(fetch_ == nullptr && OkRuleHolds());
+}
+
+void TfrmAddWatch::FitSize() {
+    FixWindowSize(*this, pFilters_->isHidden() ? DialogSize : FiltersDialogSize);
 }
 
 void TfrmAddWatch::ePageAddressExit() {
@@ -247,7 +279,7 @@ void TfrmAddWatch::ePageAddressExit() {
 
 void TfrmAddWatch::CheckFileType(bool resetMethod) {
     const bool known = IsKnownExtension(StoreText(LastElementExtension(ePageAddress_->text())));
-    for (int type = ScanTextBetweenTags; type <= ScanKeywords; ++type) {
+    for (int type = ScanTextBetweenTags; type < ScanTypeCount; ++type) {
         rbScanType_[type]->setEnabled(!known);
     }
     if (known || resetMethod) {
@@ -303,6 +335,13 @@ void TfrmAddWatch::sbGetLocalFileClick() {
 }
 
 void TfrmAddWatch::bOKClick() {
+    if (CheckedScanType() == ScanVisibleText) {
+        const QString problem = pFilters_->Problem();
+        if (!problem.isEmpty()) {
+            prompts_.Warning(problem);
+            return;
+        }
+    }
     if (cbManual_->isChecked()) {
         accept();
         return;
@@ -317,18 +356,21 @@ void TfrmAddWatch::bOKClick() {
         }
         return;
     }
+    // The check is a plain fetch even for a watch whose scripts run: it only asks whether the
+    // address answers.
     fetch_ = client_.FetchContent(address.toUtf8());
-    connect(fetch_, &ContentFetch::Finished, this,
-            [this](const FetchResult& result) { OnPageFetched(result.Ok, result.Content); });
+    connect(fetch_, &ContentFetch::Finished, this, &TfrmAddWatch::OnPageFetched);
     SetChecking(true);
 }
 
-void TfrmAddWatch::OnPageFetched(bool ok, const QByteArray& content) {
+void TfrmAddWatch::OnPageFetched(const FetchResult& result) {
     fetch_ = nullptr;
     SetChecking(false);
+    const QByteArray& content = result.Content;
     // An empty page would only fail later, at the add; it is refused here like a failed fetch.
-    if (!ok || content.isEmpty()) {
-        prompts_.Warning(QStringLiteral("Error opening web page!"));
+    if (!result.Ok || content.isEmpty()) {
+        prompts_.Warning(QStringLiteral("Error opening web page!\r") +
+                         (result.Ok ? QString::fromLatin1(EmptyPageReason) : result.Reason));
         cbManual_->setChecked(true);
         return;
     }

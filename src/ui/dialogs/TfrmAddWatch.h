@@ -20,10 +20,12 @@ class QWidget;
 namespace zelmox {
 
 struct TSettings;
+class VisibleTextPanel;
 
-// The add/edit watch dialog: address, description, detection method, keywords and the manual flag.
-// OK checks that the address can be opened (a web address is fetched with the dialog's own
-// client, without freezing the window) and may take the description from the page.
+// The add/edit watch dialog: address, description, detection method, keywords or the visible
+// text's filters, the manual flag and whether the page's scripts run. OK checks that the address
+// can be opened (a web address is fetched with the dialog's own client, without freezing the
+// window) and may take the description from the page.
 class TfrmAddWatch : public QDialog {
     Q_OBJECT
 
@@ -32,7 +34,8 @@ public:
 
     // Fills the controls from a watch being edited.
     void Fill(const TWatch& watch);
-    // Description, address, scan type, keywords (keyword scan only) and the manual flag.
+    // Description, address, scan type, keywords (keyword scan only), filters (visible-text scan
+    // only), the manual flag and whether the scripts run.
     void ReadResult(TWatch& watch) const;
 
     // What "&Help" opens the help with; without one the button stays disabled.
@@ -60,7 +63,9 @@ private:
     bool InsertKeyword(const QString& keyword);
     bool OkRuleHolds() const;
     void SetChecking(bool checking);
-    void OnPageFetched(bool ok, const QByteArray& content);
+    void OnPageFetched(const FetchResult& result);
+    // The dialog's size fits the method's panel.
+    void FitSize();
 
     const TSettings& settings_;
     UserPrompts& prompts_;
@@ -68,12 +73,14 @@ private:
     QLineEdit* eDescription_ = nullptr;
     QLineEdit* ePageAddress_ = nullptr;
     QToolButton* sbGetLocalFile_ = nullptr;
-    QRadioButton* rbScanType_[4] = {};
+    QRadioButton* rbScanType_[5] = {};
     QButtonGroup* scanTypes_ = nullptr;
     QWidget* pKeywords_ = nullptr;
     QLineEdit* eKeyword_ = nullptr;
     QListWidget* lbKeywords_ = nullptr;
+    VisibleTextPanel* pFilters_ = nullptr;
     QCheckBox* cbManual_ = nullptr;
+    QCheckBox* cbRender_ = nullptr;
     QLabel* checking_ = nullptr;
     QPushButton* BitBtn1_ = nullptr;
     QPushButton* bOK_ = nullptr;

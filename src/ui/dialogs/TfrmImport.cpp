@@ -1,11 +1,13 @@
 #include "ui/dialogs/TfrmImport.h"
 
 #include "core/AddressList.h"
+#include "core/Watch.h"
 #include "ui/common/Buttons.h"
 #include "ui/common/DisplayText.h"
 #include "ui/common/Ports.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -21,9 +23,17 @@ namespace zelmox {
 
 namespace {
 
-const char* const ScanMethods[][2] = {{"rbAllText", "All text"},
-                                      {"rbTextBetweenTags", "Text between tags"},
-                                      {"rbSizeComparison", "Size comparison"}};
+struct ScanMethod {
+    const char* Name;
+    const char* Caption;
+    int ScanType;
+};
+
+// Keywords are no choice here: an imported list names no keywords.
+const ScanMethod ScanMethods[] = {{"rbAllText", "All text", ScanEntireFile},
+                                  {"rbTextBetweenTags", "Text between tags", ScanTextBetweenTags},
+                                  {"rbSizeComparison", "Size comparison", ScanSizeComparison},
+                                  {"rbVisibleText", "Visible text", ScanVisibleText}};
 
 } // namespace
 
@@ -51,14 +61,17 @@ TfrmImport::TfrmImport(UserPrompts& prompts, QWidget* parent) : QDialog(parent),
     methods->setObjectName(QStringLiteral("gbScanMethod"));
     auto* methodLayout = new QVBoxLayout(methods);
     scanMethods_ = new QButtonGroup(this);
-    for (int type = 0; type < 3; ++type) {
-        auto* method = new QRadioButton(QString::fromLatin1(ScanMethods[type][1]));
-        method->setObjectName(QString::fromLatin1(ScanMethods[type][0]));
-        scanMethods_->addButton(method, type);
+    for (const ScanMethod& scanMethod : ScanMethods) {
+        auto* method = new QRadioButton(QString::fromLatin1(scanMethod.Caption));
+        method->setObjectName(QString::fromLatin1(scanMethod.Name));
+        scanMethods_->addButton(method, scanMethod.ScanType);
         methodLayout->addWidget(method);
     }
-    scanMethods_->button(0)->setChecked(true);
+    scanMethods_->button(ScanEntireFile)->setChecked(true);
     methodLayout->addStretch();
+    cbRender_ = new QCheckBox(QStringLiteral("Run the page's &scripts"));
+    cbRender_->setObjectName(QStringLiteral("cbRender"));
+    methodLayout->addWidget(cbRender_);
 
     auto* buttons = new QDialogButtonBox;
     buttons->addButton(QStringLiteral("&Import"), QDialogButtonBox::AcceptRole)
@@ -83,7 +96,7 @@ TfrmImport::TfrmImport(UserPrompts& prompts, QWidget* parent) : QDialog(parent),
 }
 
 ImportRequest TfrmImport::Result() const {
-    return {lines_, scanMethods_->checkedId()};
+    return {lines_, scanMethods_->checkedId(), cbRender_->isChecked()};
 }
 
 void TfrmImport::sbImportClick() {

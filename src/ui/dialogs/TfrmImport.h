@@ -5,6 +5,7 @@
 #include <vector>
 
 class QButtonGroup;
+class QCheckBox;
 class QLineEdit;
 class QListWidget;
 
@@ -12,11 +13,12 @@ namespace zelmox {
 
 class UserPrompts;
 
-// What the import dialog returns: the lines it lists (none when cancelled) and the scan type of
-// every imported watch.
+// What the import dialog returns: the lines it lists (none when cancelled), the scan type of
+// every imported watch and whether their pages' scripts run.
 struct ImportRequest {
     std::vector<std::string> Lines;
     int ScanType = 0;
+    bool Render = false;
 };
 
 // The import dialog: a text file of addresses, one a line, shown line by line, and the scan method
@@ -39,6 +41,7 @@ private:
     QLineEdit* eFilename_ = nullptr;
     QListWidget* lbImport_ = nullptr;
     QButtonGroup* scanMethods_ = nullptr;
+    QCheckBox* cbRender_ = nullptr;
     // The lines as read, byte for byte; the list shows them decoded.
     std::vector<std::string> lines_;
 };

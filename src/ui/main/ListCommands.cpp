@@ -65,7 +65,7 @@ void ListCommands::Import1Click() {
     const TSettings& settings = workspace_.Settings();
     ReportResult(
         workspace_.Import(std::move(request.Lines), {request.ScanType, settings.AutoDescription,
-                                                     settings.AutoDescriptionType}),
+                                                     settings.AutoDescriptionType, request.Render}),
         prompts_, view_);
 }
 

@@ -126,9 +126,9 @@ void ViewCommands::miDifferencesClick() {
         const std::string folder = workspace_.SnapshotFolder();
         const TWatch& watch = object->Watch;
         TfrmDifferences::ShowDifferences(
-            {PageVersion::Stored(SnapshotFileName(folder, watch, SuffixBefore)),
-             PageVersion::Stored(SnapshotFileName(folder, watch, SuffixAfter)),
-             ContentOf(watch.Address)},
+            WatchDifferences(watch,
+                             PageVersion::Stored(SnapshotFileName(folder, watch, SuffixBefore)),
+                             PageVersion::Stored(SnapshotFileName(folder, watch, SuffixAfter))),
             watch.Description, view_.DialogParent());
     }
 }

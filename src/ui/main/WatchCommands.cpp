@@ -2,6 +2,7 @@
 
 #include "ui/common/DisplayText.h"
 #include "ui/dialogs/TfrmAddWatch.h"
+#include "ui/main/ChangingPageCheck.h"
 #include "ui/main/CommandFeedback.h"
 #include "ui/main/MainView.h"
 #include "workspace/Workspace.h"
@@ -11,7 +12,7 @@ namespace zelmox {
 WatchCommands::WatchCommands(Workspace& workspace, UserPrompts& prompts, MainView& view,
                              HelpOpener help, QObject* parent)
     : QObject(parent), workspace_(workspace), prompts_(prompts), view_(view),
-      help_(std::move(help)) {
+      help_(std::move(help)), pageCheck_(new ChangingPageCheck(workspace, prompts, view, this)) {
     connect(&workspace, &Workspace::AddFinished, this, &WatchCommands::EndAdd);
 }
 
@@ -44,6 +45,7 @@ void WatchCommands::EndAdd(const AddOutcome& outcome) {
                 QStringLiteral("The watch was added, but its first copy could not be saved in \"") +
                 ShortenedName(ShowText(outcome.SnapshotFolder)) + QStringLiteral("\"."));
         }
+        pageCheck_->Start(outcome);
     }
     emit AddFinished();
 }

@@ -6,6 +6,7 @@
 
 namespace zelmox {
 
+class ChangingPageCheck;
 class MainView;
 class Workspace;
 struct AddOutcome;
@@ -22,6 +23,9 @@ public:
     void sbEditClick();
     void tbDeleteWatchClick();
 
+    // What follows an add from this window: the check for a page that changes at every load.
+    ChangingPageCheck& PageCheck() { return *pageCheck_; }
+
 signals:
     // An add ended, with or without a new watch.
     void AddFinished();
@@ -35,6 +39,7 @@ private:
     UserPrompts& prompts_;
     MainView& view_;
     HelpOpener help_;
+    ChangingPageCheck* pageCheck_;
 };
 
 } // namespace zelmox

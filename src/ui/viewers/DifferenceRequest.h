@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/FilteredText.h"
 #include "core/PlainText.h"
 #include "ui/viewers/DifferenceRows.h"
 
@@ -22,16 +23,30 @@ struct PageVersion {
     std::optional<std::string> TakeContent();
 };
 
-// Two versions of one watch to compare, and how its copies are read.
+// What a visible-text watch narrows its pages to, and the address its links resolve against.
+struct WatchTextFilters {
+    TextFilters Filters;
+    std::string Address;
+};
+
+// Two versions of one watch to compare, and how its copies are read: a visible-text watch's by its
+// filters, as its scans compare them.
 struct DifferenceRequest {
     PageVersion Before;
     PageVersion After;
     SnapshotContent Kind = SnapshotContent::Html;
+    std::optional<WatchTextFilters> Filtered = std::nullopt;
 };
+
+// The request that compares two versions of the watch as its rule does.
+DifferenceRequest WatchDifferences(const TWatch& watch, PageVersion before, PageVersion after);
 
 struct DifferenceOutcome {
     bool BeforeAvailable = false;
     bool AfterAvailable = false;
+    // Why the filters gave no text of a version (its region is not on the page, say).
+    std::string BeforeFailure;
+    std::string AfterFailure;
     // Set when both versions are available and the work was not stopped.
     std::optional<DifferenceRows> Rows;
 };

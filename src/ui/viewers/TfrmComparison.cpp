@@ -262,7 +262,7 @@ void TfrmComparison::HalfVersion(const Half& half, std::function<void(PageVersio
 void TfrmComparison::sbDifferencesClick() {
     HalfVersion(left_, [this](PageVersion before) {
         HalfVersion(right_, [this, before = std::move(before)](PageVersion after) {
-            TfrmDifferences::ShowDifferences({before, std::move(after), ContentOf(watch_.Address)},
+            TfrmDifferences::ShowDifferences(WatchDifferences(watch_, before, std::move(after)),
                                              watch_.Description, this);
         });
     });

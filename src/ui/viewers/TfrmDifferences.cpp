@@ -1,5 +1,6 @@
 #include "ui/viewers/TfrmDifferences.h"
 
+#include "core/LineText.h"
 #include "core/VisibleText.h"
 #include "ui/common/DisplayText.h"
 #include "ui/viewers/WebViews.h"
@@ -55,6 +56,49 @@ QString AvailabilityText(const DifferenceOutcome& outcome) {
                                    : QStringLiteral("The earlier version is not available.");
 }
 
+// A filter comes from a list that may be crafted: it is shown cut and without control characters.
+constexpr std::size_t ShownFilterCharacters = 100;
+
+QString Quoted(std::string_view value) {
+    const std::string_view shown = FirstCharacters(value, ShownFilterCharacters);
+    return QStringLiteral("\"") + ShowText(ControlsToSpaces(shown)) +
+           (shown.size() < value.size() ? QStringLiteral("\u2026\"") : QStringLiteral("\""));
+}
+
+QString FiltersText(const TextFilters& filters) {
+    QStringList parts;
+    if (!filters.Region.empty()) {
+        parts << QStringLiteral("watch only ") + Quoted(filters.Region);
+    }
+    if (!filters.Exclude.empty()) {
+        parts << QStringLiteral("leave out ") + Quoted(filters.Exclude);
+    }
+    if (!filters.Ignore.empty()) {
+        parts << (filters.Ignore.size() == 1
+                      ? QStringLiteral("ignore ") + Quoted(filters.Ignore.front())
+                      : QStringLiteral("ignore %1 patterns").arg(filters.Ignore.size()));
+    }
+    if (filters.LinkTargets) {
+        parts << QStringLiteral("with link targets");
+    }
+    return QStringLiteral("The visible text as the watch compares it: ") +
+           (parts.isEmpty() ? QStringLiteral("no filters.")
+                            : parts.join(QStringLiteral("; ")) + QLatin1Char('.'));
+}
+
+QString FailureText(const DifferenceOutcome& outcome) {
+    QString text;
+    if (!outcome.BeforeFailure.empty()) {
+        text += QStringLiteral(" The earlier version gives no text: ") +
+                ShowText(outcome.BeforeFailure) + QLatin1Char('.');
+    }
+    if (!outcome.AfterFailure.empty()) {
+        text += QStringLiteral(" The later version gives no text: ") +
+                ShowText(outcome.AfterFailure) + QLatin1Char('.');
+    }
+    return text;
+}
+
 // What the comparison window shows in place of a missing version, as text.
 QString PlaceholderText() {
     QFile page(QLatin1Char(':') + QUrl(QString::fromLatin1(PlaceholderPage)).path());
@@ -73,7 +117,8 @@ QString PlaceholderText() {
 TfrmDifferences::TfrmDifferences(DifferenceRequest request, const std::string& description,
                                  QWidget* parent)
     : QDialog(parent), watcher_(new QFutureWatcher<std::shared_ptr<DifferenceOutcome>>(this)),
-      lChanges_(new QLabel(this)), pbComparing_(new QProgressBar(this)),
+      lChanges_(new QLabel(this)), lFilters_(new QLabel(this)),
+      pbComparing_(new QProgressBar(this)),
       rbWholeText_(new QRadioButton(QStringLiteral("Whole text"), this)),
       rbChangedLines_(new QRadioButton(QStringLiteral("Changed lines only"), this)),
       sbPreviousChange_(new QToolButton(this)), sbNextChange_(new QToolButton(this)),
@@ -85,6 +130,13 @@ TfrmDifferences::TfrmDifferences(DifferenceRequest request, const std::string& d
     lChanges_->setObjectName(QStringLiteral("lChanges"));
     lChanges_->setText(QStringLiteral("Comparing..."));
     lChanges_->setWordWrap(true);
+    lFilters_->setObjectName(QStringLiteral("lFilters"));
+    lFilters_->setWordWrap(true);
+    lFilters_->setTextFormat(Qt::PlainText);
+    lFilters_->setVisible(request.Filtered.has_value());
+    if (request.Filtered) {
+        lFilters_->setText(FiltersText(request.Filtered->Filters));
+    }
     pbComparing_->setObjectName(QStringLiteral("pbComparing"));
     // No steps to count: the bar only says that the work goes on.
     pbComparing_->setRange(0, 0);
@@ -117,6 +169,7 @@ TfrmDifferences::TfrmDifferences(DifferenceRequest request, const std::string& d
     layout->addWidget(lChanges_);
     layout->addWidget(pbComparing_);
     layout->addLayout(bar);
+    layout->addWidget(lFilters_);
     layout->addWidget(lPortion_);
     layout->addWidget(memoDifferences_, 1);
 
@@ -160,6 +213,7 @@ void TfrmDifferences::ShowDifferences(DifferenceRequest request, const std::stri
 void TfrmDifferences::ShowOutcome(std::shared_ptr<DifferenceOutcome> outcome) {
     pbComparing_->hide();
     outcome_ = std::move(outcome);
+    lFilters_->setText(lFilters_->text() + FailureText(*outcome_));
     if (const DifferenceRows* rows = Rows()) {
         lChanges_->setText(CountText(*rows));
         FillPortion(0);

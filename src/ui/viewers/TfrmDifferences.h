@@ -89,6 +89,8 @@ private:
     std::size_t portionEnd_ = 0;
     std::vector<ChangeRange> portionChanges_;
     QLabel* lChanges_;
+    // Of a visible-text watch: the filters its text is compared by.
+    QLabel* lFilters_;
     QProgressBar* pbComparing_;
     QRadioButton* rbWholeText_;
     QRadioButton* rbChangedLines_;

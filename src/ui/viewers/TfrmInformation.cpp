@@ -1,5 +1,7 @@
 #include "ui/viewers/TfrmInformation.h"
 
+#include "core/FilteredText.h"
+#include "core/LineText.h"
 #include "core/WatchFacts.h"
 #include "ui/common/DisplayText.h"
 #include "ui/common/FixedSizeWindow.h"
@@ -21,6 +23,40 @@ namespace {
 const QColor ValueColour(0x69, 0x69, 0x69);
 constexpr int PictureSize = 48;
 constexpr int HistoryLinesShown = 4;
+// A list may be crafted: a value is shown cut, and a control character as a space.
+constexpr std::size_t ShownValueCharacters = 1000;
+
+QString ShownValue(std::string_view value) {
+    const std::string_view shown = FirstCharacters(value, ShownValueCharacters);
+    return ShowText(ControlsToSpaces(shown)) +
+           (shown.size() < value.size() ? QStringLiteral("\u2026") : QString());
+}
+
+// What narrows the text of a visible-text watch, whether its scripts run, and why its last scan
+// failed.
+std::vector<InformationLine> FilterAndErrorLines(const TWatch& watch) {
+    std::vector<InformationLine> lines;
+    if (watch.ScanType == ScanVisibleText) {
+        const TextFilters filters = FiltersOf(watch);
+        std::string ignored;
+        for (const std::string& pattern : filters.Ignore) {
+            // Past what is shown, more patterns would only cost memory.
+            if (ignored.size() > ShownValueCharacters * 4) {
+                break;
+            }
+            ignored += (ignored.empty() ? "" : "   ") + pattern;
+        }
+        lines.push_back({"Watch Only", filters.Region.empty() ? "<whole page>" : filters.Region});
+        lines.push_back({"Leave Out", filters.Exclude.empty() ? "<nothing>" : filters.Exclude});
+        lines.push_back({"Ignored Text", ignored.empty() ? "<nothing>" : ignored});
+        lines.push_back({"Link Targets", filters.LinkTargets ? "Included." : "Not included."});
+    }
+    lines.push_back({"Scripts", watch.Render == 1 ? "Run." : "Not run."});
+    if (!watch.LastError.empty()) {
+        lines.push_back({"Last Error", watch.LastError});
+    }
+    return lines;
+}
 
 void Colour(QWidget* widget, QPalette::ColorRole role, const QColor& colour) {
     QPalette palette = widget->palette();
@@ -68,8 +104,12 @@ TfrmInformation::TfrmInformation(const TWatchObject& object, const std::string& 
     picture->setPixmap(QIcon(QStringLiteral(":/icons/info.svg")).pixmap(PictureSize));
 
     int row = 0;
-    for (const InformationLine& line : WatchInformation(object, dataFolder)) {
-        QLineEdit* value = MakeValue(ShowText(line.Value));
+    std::vector<InformationLine> lines = WatchInformation(object, dataFolder);
+    for (InformationLine& line : FilterAndErrorLines(object.Watch)) {
+        lines.push_back(std::move(line));
+    }
+    for (const InformationLine& line : lines) {
+        QLineEdit* value = MakeValue(ShownValue(line.Value));
         grid->addWidget(MakeLabel(QString::fromStdString(line.Label), value), row, 1);
         // A note stands right beside its size; other values take the whole width.
         grid->addWidget(value, row, 2, 1, line.PageMissing ? 1 : 2);
@@ -89,7 +129,7 @@ TfrmInformation::TfrmInformation(const TWatchObject& object, const std::string& 
     history->setMinimumHeight(history->fontMetrics().lineSpacing() * HistoryLinesShown);
     Colour(history, QPalette::Text, ValueColour);
     for (const std::string& entry : HistoryNewestFirst(object)) {
-        history->addItem(ShowText(entry));
+        history->addItem(ShownValue(entry));
     }
     grid->addWidget(MakeLabel(QStringLiteral("Change History"), history), row, 1, Qt::AlignTop);
     grid->addWidget(history, row, 2, 1, 2);
