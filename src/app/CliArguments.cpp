@@ -1,8 +1,12 @@
 #include "app/CliArguments.h"
 
 #include "core/FolderPath.h"
+#include "core/IgnorePatterns.h"
+#include "core/LineText.h"
+#include "core/SelectorList.h"
 
 #include <charconv>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -54,29 +58,13 @@ stayed in use by another Zelmox program; 2 for a wrong command line.
 
 namespace {
 
-struct CommandShape {
-    CliCommand Command;
-    std::size_t Operands;
-    std::set<std::string> Options;
+// How a value given to an option is taken; false, with a message, when it is refused.
+using OptionSetter = std::function<bool(CliArguments&, const std::string&, std::string&)>;
+
+struct OptionRule {
+    bool TakesValue = false;
+    OptionSetter Set;
 };
-
-const std::map<std::string, CommandShape>& Commands() {
-    static const std::map<std::string, CommandShape> commands = {
-        {"scan",
-         {CliCommand::Scan,
-          1,
-          {"--data-dir", "--jobs", "--per-host", "--no-save", "--diff", "--lock-wait"}}},
-        {"import", {CliCommand::Import, 2, {"--scan-type", "--data-dir", "--lock-wait"}}},
-        {"export", {CliCommand::Export, 2, {"--names-only", "--append"}}},
-        {"list", {CliCommand::List, 1, {}}},
-    };
-    return commands;
-}
-
-bool TakesValue(const std::string& option) {
-    return option == "--data-dir" || option == "--jobs" || option == "--per-host" ||
-           option == "--scan-type" || option == "--lock-wait";
-}
 
 std::optional<int> ParseNumber(const std::string& text) {
     int value = 0;
@@ -87,49 +75,170 @@ std::optional<int> ParseNumber(const std::string& text) {
     return value;
 }
 
-// The field of an option that takes a count.
-int* CountOption(CliArguments& parsed, const std::string& option) {
-    if (option == "--jobs") {
-        return &parsed.Jobs;
-    }
-    if (option == "--per-host") {
-        return &parsed.PerHost;
-    }
-    if (option == "--lock-wait") {
-        return &parsed.LockWaitSeconds;
-    }
-    return nullptr;
+// A value quoted as it reaches the terminal in a message.
+std::string Quoted(const std::string& value) {
+    return "\"" + EscapeControls(value) + "\"";
 }
 
-bool SetOption(CliArguments& parsed, const std::string& option, const std::string& value,
-               std::string& error) {
-    if (option == "--data-dir") {
-        parsed.DataDir = AsFolder(value);
-    } else if (int* field = CountOption(parsed, option)) {
-        const int least = option == "--lock-wait" ? 0 : 1;
-        const auto number = ParseNumber(value);
-        if (!number || *number < least) {
-            error = option + " takes a whole number of at least " + std::to_string(least);
-            return false;
-        }
-        *field = *number;
-    } else if (option == "--scan-type") {
-        const auto type = ParseNumber(value);
-        if (!type || *type < 0 || *type > 2) {
-            error = "--scan-type takes 0, 1 or 2";
-            return false;
-        }
-        parsed.ScanType = *type;
-    } else if (option == "--no-save") {
-        parsed.NoSave = true;
-    } else if (option == "--diff") {
-        parsed.Diff = true;
-    } else if (option == "--names-only") {
-        parsed.NamesOnly = true;
-    } else if (option == "--append") {
-        parsed.Append = true;
+OptionRule Flag(bool CliArguments::*field) {
+    return {false, [field](CliArguments& parsed, const std::string&, std::string&) {
+                parsed.*field = true;
+                return true;
+            }};
+}
+
+OptionRule Count(const std::string& option, int CliArguments::*field, int least,
+                 std::optional<int> most = std::nullopt) {
+    return {true, [=](CliArguments& parsed, const std::string& value, std::string& error) {
+                const auto number = ParseNumber(value);
+                if (!number || *number < least || (most && *number > *most)) {
+                    error = option + " takes a whole number " +
+                            (most ? "from " + std::to_string(least) + " to " + std::to_string(*most)
+                                  : "of at least " + std::to_string(least));
+                    return false;
+                }
+                parsed.*field = *number;
+                return true;
+            }};
+}
+
+// A selector list, refused when it does not parse.
+OptionRule Selectors(const std::string& option, std::string TextFilters::*field) {
+    return {true, [=](CliArguments& parsed, const std::string& value, std::string& error) {
+                if (const std::string wrong = SelectorListError(value); !wrong.empty()) {
+                    error = option + " " + Quoted(value) + ": " + wrong;
+                    return false;
+                }
+                parsed.Filters.*field = value;
+                return true;
+            }};
+}
+
+// A text stored in the list as one line.
+OptionRule OneLine(const std::string& option,
+                   const std::function<void(CliArguments&, const std::string&)>& keep) {
+    return {true, [=](CliArguments& parsed, const std::string& value, std::string& error) {
+                if (value.find_first_of("\r\n") != std::string::npos) {
+                    error = option + " " + Quoted(value) + " holds a line break";
+                    return false;
+                }
+                keep(parsed, value);
+                return true;
+            }};
+}
+
+const std::map<std::string, OptionRule>& Options() {
+    static const std::map<std::string, OptionRule> options = {
+        {"--data-dir",
+         {true,
+          [](CliArguments& parsed, const std::string& value, std::string&) {
+              parsed.DataDir = AsFolder(value);
+              return true;
+          }}},
+        {"--jobs", Count("--jobs", &CliArguments::Jobs, 1)},
+        {"--per-host", Count("--per-host", &CliArguments::PerHost, 1)},
+        {"--lock-wait", Count("--lock-wait", &CliArguments::LockWaitSeconds, 0)},
+        {"--scan-type", Count("--scan-type", &CliArguments::ScanType, 0, ScanVisibleText)},
+        {"--fetches", Count("--fetches", &CliArguments::Fetches, 2, MostLearnFetches)},
+        {"--wait", Count("--wait", &CliArguments::WaitSeconds, 0, LongestLearnWait)},
+        {"--no-save", Flag(&CliArguments::NoSave)},
+        {"--diff", Flag(&CliArguments::Diff)},
+        {"--notify", Flag(&CliArguments::Notify)},
+        {"--names-only", Flag(&CliArguments::NamesOnly)},
+        {"--append", Flag(&CliArguments::Append)},
+        {"--render", Flag(&CliArguments::Render)},
+        {"--link-targets",
+         {false,
+          [](CliArguments& parsed, const std::string&, std::string&) {
+              parsed.Filters.LinkTargets = true;
+              return true;
+          }}},
+        {"--region", Selectors("--region", &TextFilters::Region)},
+        {"--exclude", Selectors("--exclude", &TextFilters::Exclude)},
+        {"--ignore",
+         {true,
+          [](CliArguments& parsed, const std::string& value, std::string& error) {
+              if (const std::string wrong = IgnorePatternError(value); !wrong.empty()) {
+                  error = "--ignore " + Quoted(value) + ": " + wrong;
+                  return false;
+              }
+              parsed.Filters.Ignore.push_back(value);
+              return true;
+          }}},
+        {"--description",
+         OneLine("--description", [](CliArguments& parsed,
+                                     const std::string& value) { parsed.Description = value; })},
+        {"--keyword",
+         OneLine("--keyword", [](CliArguments& parsed,
+                                 const std::string& value) { parsed.Keywords.push_back(value); })},
+    };
+    return options;
+}
+
+struct CommandShape {
+    CliCommand Command;
+    // Where each operand goes, in order, and how a message names them.
+    std::vector<std::string CliArguments::*> Operands;
+    std::string OperandNames;
+    std::set<std::string> Options;
+};
+
+const std::set<std::string> FilterOptions = {"--region", "--exclude", "--ignore", "--link-targets",
+                                             "--render"};
+
+std::set<std::string> WithFilters(std::set<std::string> options) {
+    options.insert(FilterOptions.begin(), FilterOptions.end());
+    return options;
+}
+
+const std::map<std::string, CommandShape>& Commands() {
+    static const std::map<std::string, CommandShape> commands = {
+        {"scan",
+         {CliCommand::Scan,
+          {&CliArguments::File},
+          "1 file name",
+          {"--data-dir", "--jobs", "--per-host", "--no-save", "--diff", "--lock-wait",
+           "--notify"}}},
+        {"import",
+         {CliCommand::Import,
+          {&CliArguments::File, &CliArguments::Second},
+          "2 file names",
+          {"--scan-type", "--data-dir", "--lock-wait", "--render"}}},
+        {"export",
+         {CliCommand::Export,
+          {&CliArguments::File, &CliArguments::Second},
+          "2 file names",
+          {"--names-only", "--append"}}},
+        {"list", {CliCommand::List, {&CliArguments::File}, "1 file name", {}}},
+        {"add",
+         {CliCommand::Add,
+          {&CliArguments::File, &CliArguments::Address},
+          "a file name and an address",
+          WithFilters({"--description", "--scan-type", "--keyword", "--data-dir", "--lock-wait"})}},
+        {"text", {CliCommand::Text, {&CliArguments::Address}, "an address", FilterOptions}},
+        {"learn",
+         {CliCommand::Learn,
+          {&CliArguments::Address},
+          "an address",
+          WithFilters({"--fetches", "--wait"})}},
+    };
+    return commands;
+}
+
+// What the options allow one by one but not together; empty when nothing.
+std::string CombinationError(const CliArguments& parsed) {
+    if (const std::string wrong = IgnoreListError(parsed.Filters.Ignore); !wrong.empty()) {
+        return "--ignore: " + wrong;
     }
-    return true;
+    // An import cannot give the keywords the keyword rule looks for.
+    if (parsed.Command == CliCommand::Import && parsed.ScanType == ScanKeywords) {
+        return "import takes --scan-type 0, 1, 2 or 4";
+    }
+    if (parsed.Command == CliCommand::Add && parsed.ScanType == ScanKeywords &&
+        parsed.Keywords.empty()) {
+        return "--scan-type 3 needs at least one --keyword";
+    }
+    return {};
 }
 
 } // namespace
@@ -146,7 +255,7 @@ std::optional<CliArguments> ParseCliArguments(const std::vector<std::string>& ar
     }
     const auto command = Commands().find(arguments.front());
     if (command == Commands().end()) {
-        error = "unknown command '" + arguments.front() + "'";
+        error = "unknown command '" + EscapeControls(arguments.front()) + "'";
         return std::nullopt;
     }
     const CommandShape& shape = command->second;
@@ -159,29 +268,32 @@ std::optional<CliArguments> ParseCliArguments(const std::vector<std::string>& ar
             continue;
         }
         if (shape.Options.count(argument) == 0) {
-            error = "unknown option '" + argument + "' for " + command->first;
+            error = "unknown option '" + EscapeControls(argument) + "' for " + command->first;
             return std::nullopt;
         }
+        const OptionRule& rule = Options().at(argument);
         std::string value;
-        if (TakesValue(argument)) {
+        if (rule.TakesValue) {
             if (i + 1 == arguments.size()) {
                 error = argument + " needs a value";
                 return std::nullopt;
             }
             value = arguments[++i];
         }
-        if (!SetOption(parsed, argument, value, error)) {
+        if (!rule.Set(parsed, value, error)) {
             return std::nullopt;
         }
     }
-    if (operands.size() != shape.Operands) {
-        error = command->first + " takes " + std::to_string(shape.Operands) + " file name" +
-                (shape.Operands == 1 ? "" : "s");
+    if (operands.size() != shape.Operands.size()) {
+        error = command->first + " takes " + shape.OperandNames;
         return std::nullopt;
     }
-    parsed.File = operands[0];
-    if (operands.size() > 1) {
-        parsed.Second = operands[1];
+    for (std::size_t i = 0; i < operands.size(); ++i) {
+        parsed.*shape.Operands[i] = operands[i];
+    }
+    error = CombinationError(parsed);
+    if (!error.empty()) {
+        return std::nullopt;
     }
     return parsed;
 }
