@@ -14,46 +14,89 @@ namespace zelmox {
 
 const char* const CliUsage =
     R"(Usage:
-  zelmox-cli scan FILE [--data-dir DIR] [--jobs N] [--per-host N] [--no-save] [--diff] [--lock-wait S]
-  zelmox-cli import FILE LIST [--scan-type 0|1|2] [--data-dir DIR] [--lock-wait S]
+  zelmox-cli scan FILE [--data-dir DIR] [--jobs N] [--per-host N] [--no-save] [--diff] [--notify]
+                       [--lock-wait S]
+  zelmox-cli import FILE LIST [--scan-type 0|1|2|4] [--render] [--data-dir DIR] [--lock-wait S]
+  zelmox-cli add FILE ADDRESS [--description TEXT] [--scan-type 0-4] [--keyword WORD]...
+                       [--region SELECTORS] [--exclude SELECTORS] [--ignore PATTERN]...
+                       [--link-targets] [--render] [--data-dir DIR] [--lock-wait S]
+  zelmox-cli text ADDRESS [--region SELECTORS] [--exclude SELECTORS] [--ignore PATTERN]...
+                       [--link-targets] [--render]
+  zelmox-cli learn ADDRESS [--fetches N] [--wait SECONDS] [--region SELECTORS]
+                       [--exclude SELECTORS] [--ignore PATTERN]... [--link-targets] [--render]
   zelmox-cli export FILE OUT [--names-only] [--append]
   zelmox-cli list FILE
   zelmox-cli --help
 
 Commands:
   scan    Loads the data file FILE, scans every watch of every section, prints the scan log on
-          standard output and saves FILE (not with --no-save). Then prints
-          "<n> watches, <c> changed, <f> failed" on standard error.
+          standard output and saves FILE (not with --no-save). Then prints on standard error
+          "<address>: <reason>" for each watch whose page could not be fetched, and
+          "<n> watches, <c> changed, <f> failed".
   import  Adds every address of the text file LIST (one per line) to the last section of FILE,
           fetching each once for its starting values and snapshots, and saves FILE. A FILE that
           does not exist yet is created, and so is a missing snapshot folder. The scan type is
-          0 (entire file) unless --scan-type gives 1 (text between tags) or 2 (size comparison).
-          A LIST that is not text (a NUL byte, or control characters other than tabs and line
-          ends) is refused, and nothing is added.
+          0 (entire file) unless --scan-type gives 1 (text between tags), 2 (size comparison) or
+          4 (visible text). A LIST that is not text (a NUL byte, or control characters other
+          than tabs and line ends) is refused, and nothing is added.
+  add     Adds one watch of ADDRESS (a web address or a local file) to the last section of FILE,
+          fetching it once for its starting values and snapshots, and saves FILE (created when
+          missing). A page that cannot be fetched is added all the same, as a manual watch, and
+          "<address>: <reason>" goes to standard error with exit status 1.
+  text    Prints the text of the page at ADDRESS that the visible-text type (4) compares, with
+          the filters given: to try them before a watch keeps them. Nothing is stored.
+  learn   Loads the page at ADDRESS several times and prints, one per line, the options that
+          would hide what changes from one load to the next (--exclude or --ignore, quoted for
+          the shell), or nothing when every load gives the same text. Nothing is stored.
   export  Writes the address of every row of FILE to the text file OUT, one per line: the whole
           address, or with --names-only its last part. OUT is replaced, or with --append added to.
-  list    Prints one line per watch: section, status, address, description, last check and last
-          change, separated by tabs. Control characters in a field are written as escapes (\t,
-          \n, \r, \x1b, ...), and a backslash as \\.
+  list    Prints one line per watch: section, status, address, description, last check, last
+          change and the reason of its last failed scan (empty when none), separated by tabs.
+          Control characters in a field are written as escapes (\t, \n, \r, \x1b, ...), and a
+          backslash as \\.
 
 Options:
   --data-dir DIR   the folder of the snapshot files; by default the one the settings give
   --jobs N         fetches in flight at once (default 64; 1 fetches one page at a time)
   --per-host N     fetches in flight at once to one host (default 4)
-  --no-save        scan without saving FILE afterwards
+  --no-save        scan without saving FILE or changing any snapshot file: the log and --diff
+                   tell what the scan would have found
   --diff           after the log, print for each watch changed by this scan a unified difference
                    of the visible text of its previous and current versions, headed by its address
+                   (for the visible-text type: the text its filters keep, after a line naming them)
+  --notify         after a scan with changes, a desktop notice naming them; and one for each page
+                   that has failed as many scans in a row as the settings say, or answers again.
+                   Without a notification service, none
   --lock-wait S    how many seconds to wait while another Zelmox program uses FILE (default 60)
+  --scan-type T    0 entire file, 1 text between tags, 2 size comparison, 3 keywords (add only:
+                   give them with --keyword), 4 visible text
+  --description TEXT  the watch's description; without it, the page's own when the settings say
+  --keyword WORD   a keyword of the keyword type (3); give it once per keyword
+  --region SELECTORS   the visible-text type compares only the text of the elements these CSS
+                   selectors (comma-separated) match; a page where none matches fails
+  --exclude SELECTORS  leaves out the text of the elements these CSS selectors match
+  --ignore PATTERN a regular expression whose matches are taken out of each line of the text;
+                   give it once per pattern
+  --link-targets   the text holds each link's target after its text
+  --render         runs the page's scripts before its text is read (web addresses only), and the
+                   watch keeps doing so
+  --fetches N      how many loads learn compares (default 3, from 2 to 10)
+  --wait SECONDS   how long learn waits between two loads (default 3, at most 600)
 
-scan and import hold a lock on FILE (the file FILE.lock beside it) from reading it to saving it,
-so that two runs, or a run and the window, never change one list at once.
+A selector or pattern that does not parse is refused with exit status 2, and nothing is changed.
+Text from a page is printed with its control characters as escapes.
 
-The connection settings (proxy) and the data folder come from
-$XDG_CONFIG_HOME/zelmox/zelmox.ini, which zelmox-cli reads but never writes.
+scan, import and add hold a lock on FILE (the file FILE.lock beside it) from reading it to saving
+it, so that two runs, or a run and the window, never change one list at once.
+
+The connection settings (proxy), the data folder, the description rule and the number of failed
+scans a notice waits for come from $XDG_CONFIG_HOME/zelmox/zelmox.ini, which zelmox-cli reads but
+never writes.
 
 Exit status: 0 when the command ran; 1 when FILE or another file cannot be read or written (a
-snapshot file included: the list is saved all the same), a number in FILE is malformed, or FILE
-stayed in use by another Zelmox program; 2 for a wrong command line.
+snapshot file included: the list is saved all the same), a number in FILE is malformed, FILE
+stayed in use by another Zelmox program, a page could not be fetched (add, text, learn) or the
+region matches nothing on it (text, learn); 2 for a wrong command line.
 )";
 
 namespace {

@@ -22,9 +22,11 @@ std::string HeaderCharset(const FetchResult& result) {
     return ContentTypeCharset(result.ContentType.toStdString());
 }
 
-// A proposal comes from the page: a terminal shows it rather than obeys it.
+// A proposal is taken from the page's text, which a terminal must never obey; escapes would
+// change what the line means when pasted, so a control character (the visible text holds none)
+// becomes a space.
 void PrintOption(std::ostream& out, const char* option, const std::string& value) {
-    out << option << ' ' << ShellQuoted(EscapeControls(value)) << '\n';
+    out << option << ' ' << ShellQuoted(ControlsToSpaces(value)) << '\n';
 }
 
 } // namespace
