@@ -79,6 +79,19 @@ bool CliRunner::Save() {
     return Reported(workspace_.Save(arguments_.File));
 }
 
+bool CliRunner::LockAndLoadForAdding() {
+    if (!Lock()) {
+        return false;
+    }
+    std::error_code ignored;
+    if (std::filesystem::exists(arguments_.File, ignored) && !Load()) {
+        return false;
+    }
+    // New watches go to the last section.
+    workspace_.SetActiveTab(workspace_.Model().TabCount() - 1);
+    return Reported(workspace_.CreateSnapshotFolder());
+}
+
 bool CliRunner::Lock() {
     return Reported(
         workspace_.HoldLock(arguments_.File, std::chrono::seconds(arguments_.LockWaitSeconds)));
@@ -162,14 +175,7 @@ int CliRunner::Import() {
     if (!Reported(ReadImportList(arguments_.Second, lines))) {
         return ExitFailure;
     }
-    if (!Lock()) {
-        return ExitFailure;
-    }
-    std::error_code ignored;
-    if (std::filesystem::exists(arguments_.File, ignored) && !Load()) {
-        return ExitFailure;
-    }
-    if (!Reported(workspace_.CreateSnapshotFolder())) {
+    if (!LockAndLoadForAdding()) {
         return ExitFailure;
     }
     int added = 0;
@@ -241,17 +247,9 @@ TWatch CliRunner::NewWatch() const {
 }
 
 int CliRunner::Add() {
-    if (!Lock()) {
+    if (!LockAndLoadForAdding()) {
         return ExitFailure;
     }
-    std::error_code ignored;
-    if (std::filesystem::exists(arguments_.File, ignored) && !Load()) {
-        return ExitFailure;
-    }
-    if (!Reported(workspace_.CreateSnapshotFolder())) {
-        return ExitFailure;
-    }
-    workspace_.SetActiveTab(workspace_.Model().TabCount() - 1);
     AddOutcome outcome;
     QObject::connect(&workspace_, &Workspace::AddFinished, QCoreApplication::instance(),
                      [&outcome](const AddOutcome& finished) {

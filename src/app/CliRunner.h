@@ -35,6 +35,10 @@ private:
     // Takes the lock on FILE for the whole command, waiting as long as --lock-wait allows;
     // false, reported, when another program kept it.
     bool Lock();
+    // For the commands that add watches: the lock, FILE when it exists (a missing one is created
+    // when saved), its last section shown and the snapshot folder, made when missing; false,
+    // reported, when one failed.
+    bool LockAndLoadForAdding();
     // False, reported, when a result is a failure.
     bool Reported(const Result& result);
     // The line on standard error for watches whose snapshot files could not be written.

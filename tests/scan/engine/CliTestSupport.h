@@ -54,7 +54,10 @@ protected:
 
     static CliResult Finish(QProcess& process) {
         CliResult result;
-        result.Finished = process.waitForStarted(10000) && process.waitForFinished(60000);
+        // A process waited for already has ended, unless it never started.
+        result.Finished = process.state() == QProcess::NotRunning
+                              ? process.error() != QProcess::FailedToStart
+                              : process.waitForStarted(10000) && process.waitForFinished(60000);
         if (!result.Finished) {
             process.kill();
             process.waitForFinished(5000);
