@@ -5,6 +5,7 @@
 #include "core/LineText.h"
 #include "core/SelectorList.h"
 
+#include <algorithm>
 #include <charconv>
 #include <functional>
 #include <map>
@@ -268,8 +269,23 @@ const std::map<std::string, CommandShape>& Commands() {
     return commands;
 }
 
-// What the options allow one by one but not together; empty when nothing.
+// The address of add is stored as one line of the list, and every address is shown on one line.
+bool HoldsControlCharacter(std::string_view text) {
+    return std::any_of(text.begin(), text.end(),
+                       [](unsigned char c) { return c < 0x20 || c == 0x7f; });
+}
+
+// What the operands and options allow one by one but not together; empty when nothing.
 std::string CombinationError(const CliArguments& parsed) {
+    const bool takesAddress = parsed.Command == CliCommand::Add ||
+                              parsed.Command == CliCommand::Text ||
+                              parsed.Command == CliCommand::Learn;
+    if (takesAddress && parsed.Address.empty()) {
+        return "the address is empty";
+    }
+    if (takesAddress && HoldsControlCharacter(parsed.Address)) {
+        return "the address " + Quoted(parsed.Address) + " holds a control character";
+    }
     if (const std::string wrong = IgnoreListError(parsed.Filters.Ignore); !wrong.empty()) {
         return "--ignore: " + wrong;
     }

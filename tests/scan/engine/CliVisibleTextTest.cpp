@@ -100,6 +100,12 @@ TEST_F(CliTest, AddRefusesFiltersThatDoNotParseAndTouchesNothing) {
         EXPECT_NE(result.Err.find(named), std::string::npos) << result.Err;
         EXPECT_EQ(result.Err.find('\x1b'), std::string::npos);
     }
+    for (const std::string& address : {server.Url("/page\r\nAddress=/etc/passwd"), std::string()}) {
+        const CliResult result = Run({"add", file, address, "--data-dir", dataDir});
+        ASSERT_TRUE(result.Finished);
+        EXPECT_EQ(result.ExitCode, 2) << address;
+        EXPECT_NE(result.Err.find("the address"), std::string::npos) << result.Err;
+    }
     EXPECT_EQ(ReadFile(file), before);
     EXPECT_EQ(FolderContents(dataDir), snapshots);
     EXPECT_EQ(server.Hits("/page"), 0);
@@ -142,10 +148,7 @@ TEST_F(CliTest, TextPrintsWhatTheFiltersLeaveOfThePage) {
         {{}, 0, "Top\nOne\nTwo\nSeen 3 times\n", ""},
         {{"--region", "main"}, 0, "One\nTwo\nSeen 3 times\n", ""},
         {{"--exclude", "p.x, #top"}, 0, "One\nSeen 3 times\n", ""},
-        {{"--region", "main", "--ignore", "\\d+ times", "--ignore", "^Tw.$"},
-         0,
-         "One\nSeen\n",
-         ""},
+        {{"--region", "main", "--ignore", "\\d+ times", "--ignore", "^Tw.$"}, 0, "One\nSeen\n", ""},
         {{"--region", "article"}, 1, "", address + ": region not found\n"},
         {{"--region", "main["}, 2, "", "--region \"main[\""},
     };
