@@ -1,8 +1,13 @@
 #include "app/CliArguments.h"
 
 #include "core/FolderPath.h"
+#include "core/IgnorePatterns.h"
+#include "core/LineText.h"
+#include "core/SelectorList.h"
 
+#include <algorithm>
 #include <charconv>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -10,73 +15,100 @@ namespace zelmox {
 
 const char* const CliUsage =
     R"(Usage:
-  zelmox-cli scan FILE [--data-dir DIR] [--jobs N] [--per-host N] [--no-save] [--diff] [--lock-wait S]
-  zelmox-cli import FILE LIST [--scan-type 0|1|2] [--data-dir DIR] [--lock-wait S]
+  zelmox-cli scan FILE [--data-dir DIR] [--jobs N] [--per-host N] [--no-save] [--diff] [--notify]
+                       [--lock-wait S]
+  zelmox-cli import FILE LIST [--scan-type 0|1|2|4] [--render] [--data-dir DIR] [--lock-wait S]
+  zelmox-cli add FILE ADDRESS [--description TEXT] [--scan-type 0-4] [--keyword WORD]...
+                       [--region SELECTORS] [--exclude SELECTORS] [--ignore PATTERN]...
+                       [--link-targets] [--render] [--data-dir DIR] [--lock-wait S]
+  zelmox-cli text ADDRESS [--region SELECTORS] [--exclude SELECTORS] [--ignore PATTERN]...
+                       [--link-targets] [--render]
+  zelmox-cli learn ADDRESS [--fetches N] [--wait SECONDS] [--region SELECTORS]
+                       [--exclude SELECTORS] [--ignore PATTERN]... [--link-targets] [--render]
   zelmox-cli export FILE OUT [--names-only] [--append]
   zelmox-cli list FILE
   zelmox-cli --help
 
 Commands:
   scan    Loads the data file FILE, scans every watch of every section, prints the scan log on
-          standard output and saves FILE (not with --no-save). Then prints
-          "<n> watches, <c> changed, <f> failed" on standard error.
+          standard output and saves FILE (not with --no-save). Then prints on standard error
+          "<address>: <reason>" for each watch whose page could not be fetched, and
+          "<n> watches, <c> changed, <f> failed".
   import  Adds every address of the text file LIST (one per line) to the last section of FILE,
           fetching each once for its starting values and snapshots, and saves FILE. A FILE that
           does not exist yet is created, and so is a missing snapshot folder. The scan type is
-          0 (entire file) unless --scan-type gives 1 (text between tags) or 2 (size comparison).
-          A LIST that is not text (a NUL byte, or control characters other than tabs and line
-          ends) is refused, and nothing is added.
+          0 (entire file) unless --scan-type gives 1 (text between tags), 2 (size comparison) or
+          4 (visible text). A LIST that is not text (a NUL byte, or control characters other
+          than tabs and line ends) is refused, and nothing is added.
+  add     Adds one watch of ADDRESS (a web address or a local file) to the last section of FILE,
+          fetching it once for its starting values and snapshots, and saves FILE (created when
+          missing). A page that cannot be fetched is added all the same, as a manual watch, and
+          "<address>: <reason>" goes to standard error with exit status 1.
+  text    Prints the text of the page at ADDRESS that the visible-text type (4) compares, with
+          the filters given: to try them before a watch keeps them. Nothing is stored.
+  learn   Loads the page at ADDRESS several times and prints, one per line, the options that
+          would hide what changes from one load to the next (--exclude or --ignore, quoted for
+          the shell), or nothing when every load gives the same text. Nothing is stored.
   export  Writes the address of every row of FILE to the text file OUT, one per line: the whole
           address, or with --names-only its last part. OUT is replaced, or with --append added to.
-  list    Prints one line per watch: section, status, address, description, last check and last
-          change, separated by tabs. Control characters in a field are written as escapes (\t,
-          \n, \r, \x1b, ...), and a backslash as \\.
+  list    Prints one line per watch: section, status, address, description, last check, last
+          change and the reason of its last failed scan (empty when none), separated by tabs.
+          Control characters in a field are written as escapes (\t, \n, \r, \x1b, ...), and a
+          backslash as \\.
 
 Options:
   --data-dir DIR   the folder of the snapshot files; by default the one the settings give
   --jobs N         fetches in flight at once (default 64; 1 fetches one page at a time)
   --per-host N     fetches in flight at once to one host (default 4)
-  --no-save        scan without saving FILE afterwards
+  --no-save        scan without saving FILE or changing any snapshot file: the log and --diff
+                   tell what the scan would have found
   --diff           after the log, print for each watch changed by this scan a unified difference
                    of the visible text of its previous and current versions, headed by its address
+                   (for the visible-text type: the text its filters keep, after a line naming them)
+  --notify         after a scan with changes, a desktop notice naming them; and one for each page
+                   that has failed as many scans in a row as the settings say, or answers again.
+                   Without a notification service, none
   --lock-wait S    how many seconds to wait while another Zelmox program uses FILE (default 60)
+  --scan-type T    0 entire file, 1 text between tags, 2 size comparison, 3 keywords (add only:
+                   give them with --keyword), 4 visible text
+  --description TEXT  the watch's description; without it, the page's own when the settings say
+  --keyword WORD   a keyword of the keyword type (3); give it once per keyword
+  --region SELECTORS   the visible-text type compares only the text of the elements these CSS
+                   selectors (comma-separated) match; a page where none matches fails
+  --exclude SELECTORS  leaves out the text of the elements these CSS selectors match
+  --ignore PATTERN a regular expression whose matches are taken out of each line of the text;
+                   give it once per pattern
+  --link-targets   the text holds each link's target after its text
+  --render         runs the page's scripts before its text is read (web addresses only), and the
+                   watch keeps doing so
+  --fetches N      how many loads learn compares (default 3, from 2 to 10)
+  --wait SECONDS   how long learn waits between two loads (default 3, at most 600)
 
-scan and import hold a lock on FILE (the file FILE.lock beside it) from reading it to saving it,
-so that two runs, or a run and the window, never change one list at once.
+A selector or pattern that does not parse is refused with exit status 2, and nothing is changed.
+Text from a page is printed with its control characters as escapes.
 
-The connection settings (proxy) and the data folder come from
-$XDG_CONFIG_HOME/zelmox/zelmox.ini, which zelmox-cli reads but never writes.
+scan, import and add hold a lock on FILE (the file FILE.lock beside it) from reading it to saving
+it, so that two runs, or a run and the window, never change one list at once.
+
+The connection settings (proxy), the data folder, the description rule and the number of failed
+scans a notice waits for come from $XDG_CONFIG_HOME/zelmox/zelmox.ini, which zelmox-cli reads but
+never writes.
 
 Exit status: 0 when the command ran; 1 when FILE or another file cannot be read or written (a
-snapshot file included: the list is saved all the same), a number in FILE is malformed, or FILE
-stayed in use by another Zelmox program; 2 for a wrong command line.
+snapshot file included: the list is saved all the same), a number in FILE is malformed, FILE
+stayed in use by another Zelmox program, a page could not be fetched (add, text, learn) or the
+region matches nothing on it (text, learn); 2 for a wrong command line.
 )";
 
 namespace {
 
-struct CommandShape {
-    CliCommand Command;
-    std::size_t Operands;
-    std::set<std::string> Options;
+// How a value given to an option is taken; false, with a message, when it is refused.
+using OptionSetter = std::function<bool(CliArguments&, const std::string&, std::string&)>;
+
+struct OptionRule {
+    bool TakesValue = false;
+    OptionSetter Set;
 };
-
-const std::map<std::string, CommandShape>& Commands() {
-    static const std::map<std::string, CommandShape> commands = {
-        {"scan",
-         {CliCommand::Scan,
-          1,
-          {"--data-dir", "--jobs", "--per-host", "--no-save", "--diff", "--lock-wait"}}},
-        {"import", {CliCommand::Import, 2, {"--scan-type", "--data-dir", "--lock-wait"}}},
-        {"export", {CliCommand::Export, 2, {"--names-only", "--append"}}},
-        {"list", {CliCommand::List, 1, {}}},
-    };
-    return commands;
-}
-
-bool TakesValue(const std::string& option) {
-    return option == "--data-dir" || option == "--jobs" || option == "--per-host" ||
-           option == "--scan-type" || option == "--lock-wait";
-}
 
 std::optional<int> ParseNumber(const std::string& text) {
     int value = 0;
@@ -87,49 +119,185 @@ std::optional<int> ParseNumber(const std::string& text) {
     return value;
 }
 
-// The field of an option that takes a count.
-int* CountOption(CliArguments& parsed, const std::string& option) {
-    if (option == "--jobs") {
-        return &parsed.Jobs;
-    }
-    if (option == "--per-host") {
-        return &parsed.PerHost;
-    }
-    if (option == "--lock-wait") {
-        return &parsed.LockWaitSeconds;
-    }
-    return nullptr;
+// A value quoted as it reaches the terminal in a message.
+std::string Quoted(const std::string& value) {
+    return "\"" + EscapeControls(value) + "\"";
 }
 
-bool SetOption(CliArguments& parsed, const std::string& option, const std::string& value,
-               std::string& error) {
-    if (option == "--data-dir") {
-        parsed.DataDir = AsFolder(value);
-    } else if (int* field = CountOption(parsed, option)) {
-        const int least = option == "--lock-wait" ? 0 : 1;
-        const auto number = ParseNumber(value);
-        if (!number || *number < least) {
-            error = option + " takes a whole number of at least " + std::to_string(least);
-            return false;
-        }
-        *field = *number;
-    } else if (option == "--scan-type") {
-        const auto type = ParseNumber(value);
-        if (!type || *type < 0 || *type > 2) {
-            error = "--scan-type takes 0, 1 or 2";
-            return false;
-        }
-        parsed.ScanType = *type;
-    } else if (option == "--no-save") {
-        parsed.NoSave = true;
-    } else if (option == "--diff") {
-        parsed.Diff = true;
-    } else if (option == "--names-only") {
-        parsed.NamesOnly = true;
-    } else if (option == "--append") {
-        parsed.Append = true;
+OptionRule Flag(bool CliArguments::*field) {
+    return {false, [field](CliArguments& parsed, const std::string&, std::string&) {
+                parsed.*field = true;
+                return true;
+            }};
+}
+
+OptionRule Count(const std::string& option, int CliArguments::*field, int least,
+                 std::optional<int> most = std::nullopt) {
+    return {true, [=](CliArguments& parsed, const std::string& value, std::string& error) {
+                const auto number = ParseNumber(value);
+                if (!number || *number < least || (most && *number > *most)) {
+                    error = option + " takes a whole number " +
+                            (most ? "from " + std::to_string(least) + " to " + std::to_string(*most)
+                                  : "of at least " + std::to_string(least));
+                    return false;
+                }
+                parsed.*field = *number;
+                return true;
+            }};
+}
+
+// A selector list, refused when it does not parse.
+OptionRule Selectors(const std::string& option, std::string TextFilters::*field) {
+    return {true, [=](CliArguments& parsed, const std::string& value, std::string& error) {
+                if (const std::string wrong = SelectorListError(value); !wrong.empty()) {
+                    error = option + " " + Quoted(value) + ": " + wrong;
+                    return false;
+                }
+                parsed.Filters.*field = value;
+                return true;
+            }};
+}
+
+// A text stored in the list as one line.
+OptionRule OneLine(const std::string& option,
+                   const std::function<void(CliArguments&, const std::string&)>& keep) {
+    return {true, [=](CliArguments& parsed, const std::string& value, std::string& error) {
+                if (value.find_first_of("\r\n") != std::string::npos) {
+                    error = option + " " + Quoted(value) + " holds a line break";
+                    return false;
+                }
+                keep(parsed, value);
+                return true;
+            }};
+}
+
+const std::map<std::string, OptionRule>& Options() {
+    static const std::map<std::string, OptionRule> options = {
+        {"--data-dir",
+         {true,
+          [](CliArguments& parsed, const std::string& value, std::string&) {
+              parsed.DataDir = AsFolder(value);
+              return true;
+          }}},
+        {"--jobs", Count("--jobs", &CliArguments::Jobs, 1)},
+        {"--per-host", Count("--per-host", &CliArguments::PerHost, 1)},
+        {"--lock-wait", Count("--lock-wait", &CliArguments::LockWaitSeconds, 0)},
+        {"--scan-type", Count("--scan-type", &CliArguments::ScanType, 0, ScanVisibleText)},
+        {"--fetches", Count("--fetches", &CliArguments::Fetches, 2, MostLearnFetches)},
+        {"--wait", Count("--wait", &CliArguments::WaitSeconds, 0, LongestLearnWait)},
+        {"--no-save", Flag(&CliArguments::NoSave)},
+        {"--diff", Flag(&CliArguments::Diff)},
+        {"--notify", Flag(&CliArguments::Notify)},
+        {"--names-only", Flag(&CliArguments::NamesOnly)},
+        {"--append", Flag(&CliArguments::Append)},
+        {"--render", Flag(&CliArguments::Render)},
+        {"--link-targets",
+         {false,
+          [](CliArguments& parsed, const std::string&, std::string&) {
+              parsed.Filters.LinkTargets = true;
+              return true;
+          }}},
+        {"--region", Selectors("--region", &TextFilters::Region)},
+        {"--exclude", Selectors("--exclude", &TextFilters::Exclude)},
+        {"--ignore",
+         {true,
+          [](CliArguments& parsed, const std::string& value, std::string& error) {
+              if (const std::string wrong = IgnorePatternError(value); !wrong.empty()) {
+                  error = "--ignore " + Quoted(value) + ": " + wrong;
+                  return false;
+              }
+              parsed.Filters.Ignore.push_back(value);
+              return true;
+          }}},
+        {"--description",
+         OneLine("--description", [](CliArguments& parsed,
+                                     const std::string& value) { parsed.Description = value; })},
+        {"--keyword",
+         OneLine("--keyword", [](CliArguments& parsed,
+                                 const std::string& value) { parsed.Keywords.push_back(value); })},
+    };
+    return options;
+}
+
+struct CommandShape {
+    CliCommand Command;
+    // Where each operand goes, in order, and how a message names them.
+    std::vector<std::string CliArguments::*> Operands;
+    std::string OperandNames;
+    std::set<std::string> Options;
+};
+
+const std::set<std::string> FilterOptions = {"--region", "--exclude", "--ignore", "--link-targets",
+                                             "--render"};
+
+std::set<std::string> WithFilters(std::set<std::string> options) {
+    options.insert(FilterOptions.begin(), FilterOptions.end());
+    return options;
+}
+
+const std::map<std::string, CommandShape>& Commands() {
+    static const std::map<std::string, CommandShape> commands = {
+        {"scan",
+         {CliCommand::Scan,
+          {&CliArguments::File},
+          "1 file name",
+          {"--data-dir", "--jobs", "--per-host", "--no-save", "--diff", "--lock-wait",
+           "--notify"}}},
+        {"import",
+         {CliCommand::Import,
+          {&CliArguments::File, &CliArguments::Second},
+          "2 file names",
+          {"--scan-type", "--data-dir", "--lock-wait", "--render"}}},
+        {"export",
+         {CliCommand::Export,
+          {&CliArguments::File, &CliArguments::Second},
+          "2 file names",
+          {"--names-only", "--append"}}},
+        {"list", {CliCommand::List, {&CliArguments::File}, "1 file name", {}}},
+        {"add",
+         {CliCommand::Add,
+          {&CliArguments::File, &CliArguments::Address},
+          "a file name and an address",
+          WithFilters({"--description", "--scan-type", "--keyword", "--data-dir", "--lock-wait"})}},
+        {"text", {CliCommand::Text, {&CliArguments::Address}, "an address", FilterOptions}},
+        {"learn",
+         {CliCommand::Learn,
+          {&CliArguments::Address},
+          "an address",
+          WithFilters({"--fetches", "--wait"})}},
+    };
+    return commands;
+}
+
+// The address of add is stored as one line of the list, and every address is shown on one line.
+bool HoldsControlCharacter(std::string_view text) {
+    return std::any_of(text.begin(), text.end(),
+                       [](unsigned char c) { return c < 0x20 || c == 0x7f; });
+}
+
+// What the operands and options allow one by one but not together; empty when nothing.
+std::string CombinationError(const CliArguments& parsed) {
+    const bool takesAddress = parsed.Command == CliCommand::Add ||
+                              parsed.Command == CliCommand::Text ||
+                              parsed.Command == CliCommand::Learn;
+    if (takesAddress && parsed.Address.empty()) {
+        return "the address is empty";
     }
-    return true;
+    if (takesAddress && HoldsControlCharacter(parsed.Address)) {
+        return "the address " + Quoted(parsed.Address) + " holds a control character";
+    }
+    if (const std::string wrong = IgnoreListError(parsed.Filters.Ignore); !wrong.empty()) {
+        return "--ignore: " + wrong;
+    }
+    // An import cannot give the keywords the keyword rule looks for.
+    if (parsed.Command == CliCommand::Import && parsed.ScanType == ScanKeywords) {
+        return "import takes --scan-type 0, 1, 2 or 4";
+    }
+    if (parsed.Command == CliCommand::Add && parsed.ScanType == ScanKeywords &&
+        parsed.Keywords.empty()) {
+        return "--scan-type 3 needs at least one --keyword";
+    }
+    return {};
 }
 
 } // namespace
@@ -146,7 +314,7 @@ std::optional<CliArguments> ParseCliArguments(const std::vector<std::string>& ar
     }
     const auto command = Commands().find(arguments.front());
     if (command == Commands().end()) {
-        error = "unknown command '" + arguments.front() + "'";
+        error = "unknown command '" + EscapeControls(arguments.front()) + "'";
         return std::nullopt;
     }
     const CommandShape& shape = command->second;
@@ -159,29 +327,32 @@ std::optional<CliArguments> ParseCliArguments(const std::vector<std::string>& ar
             continue;
         }
         if (shape.Options.count(argument) == 0) {
-            error = "unknown option '" + argument + "' for " + command->first;
+            error = "unknown option '" + EscapeControls(argument) + "' for " + command->first;
             return std::nullopt;
         }
+        const OptionRule& rule = Options().at(argument);
         std::string value;
-        if (TakesValue(argument)) {
+        if (rule.TakesValue) {
             if (i + 1 == arguments.size()) {
                 error = argument + " needs a value";
                 return std::nullopt;
             }
             value = arguments[++i];
         }
-        if (!SetOption(parsed, argument, value, error)) {
+        if (!rule.Set(parsed, value, error)) {
             return std::nullopt;
         }
     }
-    if (operands.size() != shape.Operands) {
-        error = command->first + " takes " + std::to_string(shape.Operands) + " file name" +
-                (shape.Operands == 1 ? "" : "s");
+    if (operands.size() != shape.Operands.size()) {
+        error = command->first + " takes " + shape.OperandNames;
         return std::nullopt;
     }
-    parsed.File = operands[0];
-    if (operands.size() > 1) {
-        parsed.Second = operands[1];
+    for (std::size_t i = 0; i < operands.size(); ++i) {
+        parsed.*shape.Operands[i] = operands[i];
+    }
+    error = CombinationError(parsed);
+    if (!error.empty()) {
+        return std::nullopt;
     }
     return parsed;
 }

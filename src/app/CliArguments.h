@@ -1,27 +1,44 @@
 #pragma once
 
+#include "core/FilteredText.h"
+
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace zelmox {
 
-enum class CliCommand { Help, Scan, Import, Export, List };
+enum class CliCommand { Help, Scan, Import, Export, List, Add, Text, Learn };
+
+// How many loads learn compares, at most, and how many seconds it waits between two, at most: a
+// mistyped number must not keep a script waiting for hours.
+inline constexpr int MostLearnFetches = 10;
+inline constexpr int LongestLearnWait = 600;
 
 // A command line of zelmox-cli, taken apart.
 struct CliArguments {
     CliCommand Command = CliCommand::Help;
     std::string File;
     std::string Second; // the LIST of import, the OUT of export
+    // The page of add, text and learn.
+    std::string Address;
     std::string DataDir;
     int Jobs = 64;
     int PerHost = 4;
     int LockWaitSeconds = 60;
     bool NoSave = false;
     bool Diff = false;
+    bool Notify = false;
     int ScanType = 0;
     bool NamesOnly = false;
     bool Append = false;
+    std::string Description;
+    std::vector<std::string> Keywords;
+    // Every selector and pattern here parses: the command line is refused otherwise.
+    TextFilters Filters;
+    bool Render = false;
+    int Fetches = 3;
+    int WaitSeconds = 3;
 };
 
 // The arguments after the program name; nothing with a message in error when they are not a

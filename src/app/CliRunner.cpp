@@ -1,11 +1,18 @@
 #include "app/CliRunner.h"
 
+#include "app/FilterTrial.h"
 #include "app/ScanDifferences.h"
+#include "app/ScanNotices.h"
+#include "app/SnapshotScratchCopy.h"
+#include "core/Address.h"
 #include "core/AddressList.h"
 #include "core/LineText.h"
+#include "core/ScanRules.h"
+#include "workspace/FreedesktopNotifier.h"
 
 #include <QCoreApplication>
 #include <filesystem>
+#include <optional>
 #include <ostream>
 
 namespace zelmox {
@@ -15,11 +22,14 @@ namespace {
 constexpr int ExitOk = 0;
 constexpr int ExitFailure = 1;
 
+// The menu entry of the program, which the desktop's notices name.
+constexpr const char* DesktopEntry = "org.zelmox.Zelmox";
+
 } // namespace
 
 CliRunner::CliRunner(const CliArguments& arguments, const SettingsPaths& paths, std::ostream& out,
                      std::ostream& err, ContentSource* rendering)
-    : arguments_(arguments), out_(out), err_(err),
+    : arguments_(arguments), out_(out), err_(err), rendering_(rendering),
       workspace_(paths, WorkspacePorts{.Rendering = rendering}) {
     workspace_.LoadSettings();
     if (!arguments_.DataDir.empty()) {
@@ -37,6 +47,12 @@ int CliRunner::Run() {
         return Export();
     case CliCommand::List:
         return List();
+    case CliCommand::Add:
+        return Add();
+    case CliCommand::Text:
+        return Text();
+    case CliCommand::Learn:
+        return Learn();
     case CliCommand::Help:
         out_ << CliUsage;
         return ExitOk;
@@ -63,6 +79,19 @@ bool CliRunner::Save() {
     return Reported(workspace_.Save(arguments_.File));
 }
 
+bool CliRunner::LockAndLoadForAdding() {
+    if (!Lock()) {
+        return false;
+    }
+    std::error_code ignored;
+    if (std::filesystem::exists(arguments_.File, ignored) && !Load()) {
+        return false;
+    }
+    // New watches go to the last section.
+    workspace_.SetActiveTab(workspace_.Model().TabCount() - 1);
+    return Reported(workspace_.CreateSnapshotFolder());
+}
+
 bool CliRunner::Lock() {
     return Reported(
         workspace_.HoldLock(arguments_.File, std::chrono::seconds(arguments_.LockWaitSeconds)));
@@ -75,16 +104,46 @@ void CliRunner::ReportSnapshotFailures(int watches) {
     }
 }
 
+void CliRunner::ReportFailedWatches() {
+    const SectionModel& model = workspace_.Model();
+    for (int tab = 0; tab < model.TabCount(); ++tab) {
+        const Section& section = model.Tab(tab);
+        for (int row = 1; row < section.RowCount(); ++row) {
+            const TWatch& watch = section.Row(row).Object.Watch;
+            const std::string_view reason = LastFailureReason(watch);
+            // A manual watch is not scanned: a reason it kept is not this scan's.
+            if (section.Row(row).HoldsWatch() && watch.Manual == 0 && !reason.empty()) {
+                err_ << EscapeControls(watch.Address) << ": " << EscapeControls(reason) << '\n';
+            }
+        }
+    }
+}
+
 int CliRunner::Scan() {
     if (!Lock() || !Load()) {
         return ExitFailure;
+    }
+    // A scan that will not be saved moves a private copy of the snapshot files along: what it
+    // finds is told, and the stored copies stay as they are.
+    std::optional<SnapshotScratchCopy> scratch;
+    if (arguments_.NoSave) {
+        scratch.emplace(workspace_.Model(), workspace_.SnapshotFolder());
+        if (!Reported(scratch->Made())) {
+            return ExitFailure;
+        }
+        workspace_.Settings().CCF = scratch->Folder();
+    }
+    std::optional<FreedesktopNotifier> notifier;
+    std::optional<ScanNotices> notices;
+    if (arguments_.Notify) {
+        notifier.emplace(QString::fromLatin1(DesktopEntry));
+        notices.emplace(workspace_, *notifier);
     }
     const ScanDifferences differences(workspace_.Model());
     ScanLimits limits;
     limits.MaxInFlight = arguments_.Jobs;
     limits.MaxPerHost = std::min(arguments_.Jobs, arguments_.PerHost);
     workspace_.SetScanLimits(limits);
-    workspace_.SetScanKeepsSnapshots(!arguments_.NoSave);
     QObject::connect(&workspace_, &Workspace::ScanFinished, QCoreApplication::instance(),
                      &QCoreApplication::quit);
     if (!Reported(workspace_.ScanAll())) {
@@ -99,7 +158,11 @@ int CliRunner::Scan() {
         out_ << differences.Differences(workspace_.Model(), workspace_.SnapshotFolder());
     }
     out_.flush();
+    if (notices) {
+        notices->TellChanges();
+    }
     const bool saved = arguments_.NoSave || Save();
+    ReportFailedWatches();
     err_ << workspace_.Model().WatchCount() << " watches, " << workspace_.TotalChanges()
          << " changed, " << workspace_.FailedFetches() << " failed\n";
     ReportSnapshotFailures(workspace_.SnapshotFailures());
@@ -112,14 +175,7 @@ int CliRunner::Import() {
     if (!Reported(ReadImportList(arguments_.Second, lines))) {
         return ExitFailure;
     }
-    if (!Lock()) {
-        return ExitFailure;
-    }
-    std::error_code ignored;
-    if (std::filesystem::exists(arguments_.File, ignored) && !Load()) {
-        return ExitFailure;
-    }
-    if (!Reported(workspace_.CreateSnapshotFolder())) {
+    if (!LockAndLoadForAdding()) {
         return ExitFailure;
     }
     int added = 0;
@@ -129,8 +185,8 @@ int CliRunner::Import() {
                          QCoreApplication::quit();
                      });
     const TSettings& settings = workspace_.Settings();
-    workspace_.Import(
-        lines, {arguments_.ScanType, settings.AutoDescription, settings.AutoDescriptionType});
+    workspace_.Import(lines, {arguments_.ScanType, settings.AutoDescription,
+                              settings.AutoDescriptionType, arguments_.Render});
     QCoreApplication::exec();
     if (!Save()) {
         return ExitFailure;
@@ -169,10 +225,58 @@ int CliRunner::List() {
                  {ColSortKey, ColAddress, ColDescription, ColLastCheck, ColLastChange}) {
                 out_ << '\t' << EscapeControls(cells[static_cast<std::size_t>(column)]);
             }
-            out_ << '\n';
+            out_ << '\t' << EscapeControls(LastFailureReason(watchRow.Object.Watch)) << '\n';
         }
     }
     return ExitOk;
+}
+
+TWatch CliRunner::NewWatch() const {
+    TWatch watch;
+    watch.Address = arguments_.Address;
+    watch.Description = arguments_.Description;
+    watch.ScanType = arguments_.ScanType;
+    watch.Keyword = arguments_.Keywords;
+    watch.Region = arguments_.Filters.Region;
+    watch.Exclude = arguments_.Filters.Exclude;
+    watch.Ignore = arguments_.Filters.Ignore;
+    watch.LinkTargets = arguments_.Filters.LinkTargets ? 1 : 0;
+    // A local file has no scripts to run.
+    watch.Render = arguments_.Render && IsWebAddress(arguments_.Address) ? 1 : 0;
+    return watch;
+}
+
+int CliRunner::Add() {
+    if (!LockAndLoadForAdding()) {
+        return ExitFailure;
+    }
+    AddOutcome outcome;
+    QObject::connect(&workspace_, &Workspace::AddFinished, QCoreApplication::instance(),
+                     [&outcome](const AddOutcome& finished) {
+                         outcome = finished;
+                         QCoreApplication::quit();
+                     });
+    if (!Reported(workspace_.AddWatchAsImported(NewWatch()))) {
+        return ExitFailure;
+    }
+    QCoreApplication::exec();
+    if (!Save()) {
+        return ExitFailure;
+    }
+    if (!outcome.FailureReason.empty()) {
+        err_ << EscapeControls(outcome.Address) << ": " << EscapeControls(outcome.FailureReason)
+             << '\n';
+    }
+    ReportSnapshotFailures(outcome.SnapshotsSaved ? 0 : 1);
+    return outcome.FailureReason.empty() && outcome.SnapshotsSaved ? ExitOk : ExitFailure;
+}
+
+int CliRunner::Text() {
+    return FilterTrial(arguments_, workspace_.WebClient(), rendering_, out_, err_).Text();
+}
+
+int CliRunner::Learn() {
+    return FilterTrial(arguments_, workspace_.WebClient(), rendering_, out_, err_).Learn();
 }
 
 } // namespace zelmox

@@ -25,6 +25,9 @@ private:
     int Import();
     int Export();
     int List();
+    int Add();
+    int Text();
+    int Learn();
 
     // Loads FILE, reporting on standard error; false when it could not be read.
     bool Load();
@@ -32,14 +35,23 @@ private:
     // Takes the lock on FILE for the whole command, waiting as long as --lock-wait allows;
     // false, reported, when another program kept it.
     bool Lock();
+    // For the commands that add watches: the lock, FILE when it exists (a missing one is created
+    // when saved), its last section shown and the snapshot folder, made when missing; false,
+    // reported, when one failed.
+    bool LockAndLoadForAdding();
     // False, reported, when a result is a failure.
     bool Reported(const Result& result);
     // The line on standard error for watches whose snapshot files could not be written.
     void ReportSnapshotFailures(int watches);
+    // One line per watch whose last scan failed, "<address>: <reason>", on standard error.
+    void ReportFailedWatches();
+    // The watch the add command appends, from its options.
+    TWatch NewWatch() const;
 
     const CliArguments& arguments_;
     std::ostream& out_;
     std::ostream& err_;
+    ContentSource* rendering_;
     Workspace workspace_;
 };
 

@@ -1,6 +1,8 @@
 #include "app/ScanDifferences.h"
 
+#include "core/FilteredText.h"
 #include "core/LineDiff.h"
+#include "core/LineText.h"
 #include "core/SectionModel.h"
 #include "core/Snapshot.h"
 #include "core/VisibleText.h"
@@ -8,6 +10,60 @@
 #include <set>
 
 namespace zelmox {
+
+namespace {
+
+// What a watch compares of one copy of its page: the visible text, narrowed by its filters for the
+// visible-text rule, or why the filters give none. The lines reach a terminal: each is escaped.
+struct ComparedText {
+    std::vector<std::string> Lines;
+    std::string Failure;
+};
+
+ComparedText TextOfCopy(const TWatch& watch, const std::string& page) {
+    ComparedText text;
+    if (watch.ScanType == ScanVisibleText) {
+        const FilteredPage filtered(page, {}, watch.Address, FiltersOf(watch));
+        text.Failure = filtered.Failure();
+        text.Lines = filtered.Lines();
+    } else {
+        text.Lines = VisibleLines(page);
+    }
+    for (std::string& line : text.Lines) {
+        line = EscapeControls(line);
+    }
+    return text;
+}
+
+// Why a copy gives no text to compare, as a line; empty when it gives one.
+std::string NoTextLine(const std::string& copy, const ComparedText& text) {
+    return text.Failure.empty() ? std::string()
+                                : "The " + copy + " copy gives no text: " + text.Failure + ".\n";
+}
+
+} // namespace
+
+std::string FiltersLine(const TWatch& watch) {
+    std::vector<std::string> parts;
+    if (!watch.Region.empty()) {
+        parts.push_back("watch only " + watch.Region);
+    }
+    if (!watch.Exclude.empty()) {
+        parts.push_back("leave out " + watch.Exclude);
+    }
+    if (!watch.Ignore.empty()) {
+        parts.push_back("ignore " + std::to_string(watch.Ignore.size()) +
+                        (watch.Ignore.size() == 1 ? " pattern" : " patterns"));
+    }
+    if (watch.LinkTargets != 0) {
+        parts.push_back("link targets");
+    }
+    std::string line = "Filters: ";
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        line += (i == 0 ? "" : "; ") + parts[i];
+    }
+    return EscapeControls(parts.empty() ? line + "none" : line) + "\n";
+}
 
 ScanDifferences::ScanDifferences(const SectionModel& model) {
     for (int tab = 0; tab < model.TabCount(); ++tab) {
@@ -28,9 +84,9 @@ std::string ScanDifferences::Differences(const SectionModel& model,
         const Section& section = model.Tab(tab);
         for (int row = 1; row < section.RowCount(); ++row) {
             const TWatchObject& object = section.Row(row).Object;
-            const auto& before = histories_[static_cast<std::size_t>(tab)];
+            const auto& histories = histories_[static_cast<std::size_t>(tab)];
             if (!section.Row(row).HoldsWatch() ||
-                object.ChangeHistory == before[static_cast<std::size_t>(row)]) {
+                object.ChangeHistory == histories[static_cast<std::size_t>(row)]) {
                 continue;
             }
             const TWatch& watch = object.Watch;
@@ -38,18 +94,27 @@ std::string ScanDifferences::Differences(const SectionModel& model,
             if (!shown.insert(previous).second) {
                 continue;
             }
-            out += "--- " + watch.Address + " (previous)\n+++ " + watch.Address + " (current)\n";
+            const std::string address = EscapeControls(watch.Address);
+            out += "--- " + address + " (previous)\n+++ " + address + " (current)\n";
             if (SnapshotExtension(watch.Address) != ".html") {
                 out += "Not a web page: no text to compare.\n";
                 continue;
             }
-            const std::vector<std::string> oldLines = VisibleLines(ReadWholeFile(previous));
-            const std::vector<std::string> newLines =
-                VisibleLines(ReadWholeFile(SnapshotFileName(folder, watch, SuffixAfter)));
+            if (watch.ScanType == ScanVisibleText) {
+                out += FiltersLine(watch);
+            }
+            const ComparedText before = TextOfCopy(watch, ReadWholeFile(previous));
+            const ComparedText after =
+                TextOfCopy(watch, ReadWholeFile(SnapshotFileName(folder, watch, SuffixAfter)));
+            if (!before.Failure.empty() || !after.Failure.empty()) {
+                out += NoTextLine("previous", before) + NoTextLine("current", after);
+                continue;
+            }
             WorkBudget budget;
             int wholeStretches = 0;
-            const std::string hunks = UnifiedDifference(
-                oldLines, newLines, CompareLines(oldLines, newLines, budget, wholeStretches));
+            const std::string hunks =
+                UnifiedDifference(before.Lines, after.Lines,
+                                  CompareLines(before.Lines, after.Lines, budget, wholeStretches));
             out += hunks.empty() ? "The visible text is the same.\n" : hunks;
         }
     }

@@ -6,6 +6,11 @@
 namespace zelmox {
 
 class SectionModel;
+struct TWatch;
+
+// The line before the differences of a visible-text watch that says what its filters keep of the
+// page ("Filters: watch only main; ignore 2 patterns"), ending in a line break.
+std::string FiltersLine(const TWatch& watch);
 
 // Tells which watches a scan changed (their change history moved on) and prints what changed in
 // their visible text.
@@ -15,7 +20,8 @@ public:
     explicit ScanDifferences(const SectionModel& model);
 
     // For each watch changed since, once per set of snapshot files: a unified difference of the
-    // visible text of its previous and current snapshots in folder, headed by its address.
+    // visible text of its previous and current snapshots in folder, headed by its address. A
+    // visible-text watch compares the text its filters leave, and says which filters apply.
     std::string Differences(const SectionModel& model, const std::string& folder) const;
 
 private:

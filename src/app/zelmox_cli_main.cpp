@@ -9,10 +9,21 @@
 
 namespace {
 
-// Commands that fetch pages may meet a watch that runs its scripts: they get the browser engine,
-// drawn off-screen whatever display there is (the engine itself starts at the first such page).
-bool MayRenderPages(zelmox::CliCommand command) {
-    return command == zelmox::CliCommand::Scan || command == zelmox::CliCommand::Import;
+// Commands that fetch pages may meet a watch that runs its scripts, and text and learn run them
+// when asked: they get the browser engine, drawn off-screen whatever display there is (the engine
+// itself starts at the first such page).
+bool MayRenderPages(const zelmox::CliArguments& arguments) {
+    switch (arguments.Command) {
+    case zelmox::CliCommand::Scan:
+    case zelmox::CliCommand::Import:
+    case zelmox::CliCommand::Add:
+        return true;
+    case zelmox::CliCommand::Text:
+    case zelmox::CliCommand::Learn:
+        return arguments.Render;
+    default:
+        return false;
+    }
 }
 
 // Standard error is for the command's own lines, which scripts read: Qt's remarks about its
@@ -34,7 +45,7 @@ int main(int argc, char* argv[]) {
         std::cerr << "zelmox-cli: " << error << "\n\n" << zelmox::CliUsage;
         return 2;
     }
-    if (!MayRenderPages(parsed->Command)) {
+    if (!MayRenderPages(*parsed)) {
         const QCoreApplication application(argc, argv);
         return zelmox::CliRunner(*parsed, zelmox::DefaultSettingsPaths(), std::cout, std::cerr)
             .Run();

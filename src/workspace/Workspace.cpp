@@ -1,5 +1,6 @@
 #include "workspace/Workspace.h"
 
+#include "core/Address.h"
 #include "core/AddressList.h"
 #include "core/SnapshotStore.h"
 #include "scan/Importer.h"
@@ -210,14 +211,30 @@ Result Workspace::AddWatch(TWatch record) {
         emit RowAppended(tab);
         return Result::Success();
     }
+    return StartAdd(std::move(record), false);
+}
+
+Result Workspace::AddWatchAsImported(TWatch record) {
+    if (IsBusy()) {
+        return Result::Busy();
+    }
+    return StartAdd(std::move(record), true);
+}
+
+Result Workspace::StartAdd(TWatch record, bool keepsFailed) {
     // The list stays live during the first fetch; what would change its sections waits.
     SetActivity(Activity::Adding);
+    const int tab = model_.ActiveTab();
     const QByteArray address = QByteArray::fromStdString(record.Address);
     addFetch_ = SourceFor(address, record.Render != 0, content_, rendering_).FetchContent(address);
     connect(addFetch_, &ContentFetch::Finished, this,
-            [this, record = std::move(record), tab](const FetchResult& result) {
+            [this, record = std::move(record), tab, keepsFailed](const FetchResult& result) {
                 addFetch_ = nullptr;
-                EndAdd(record, tab, result);
+                if (keepsFailed) {
+                    EndAddAsImported(record, tab, result);
+                } else {
+                    EndAdd(record, tab, result);
+                }
             });
     emit AddStarted(address);
     return Result::Success();
@@ -234,11 +251,35 @@ void Workspace::EndAdd(TWatch record, int tab, const FetchResult& result) {
     }
     const std::string_view bytes(result.Content.constData(),
                                  static_cast<std::size_t>(result.Content.size()));
-    RecordFirstContent(record, bytes, *clock_);
+    RecordFirstContent(record, bytes, *clock_, result.ContentType.toStdString());
     outcome.SnapshotFolder = SnapshotFolder();
     outcome.SnapshotsSaved = WriteInitialSnapshots(outcome.SnapshotFolder, record, bytes);
+    AppendAddedWatch(std::move(record), tab, std::move(outcome), StatusSortKey::Cleared);
+}
+
+void Workspace::EndAddAsImported(TWatch record, int tab, const FetchResult& result) {
+    AddOutcome outcome;
+    outcome.Address = record.Address;
+    const std::string bytes = result.Content.toStdString();
+    if (!result.Ok) {
+        outcome.FailureReason = result.Reason.toStdString();
+        record.Manual = 1;
+    } else if (record.Description.empty() && settings_.AutoDescription &&
+               IsWebAddress(record.Address)) {
+        record.Description = PageDescription(bytes, settings_.AutoDescriptionType);
+    }
+    RecordFirstContent(record, bytes, *clock_, result.ContentType.toStdString());
+    outcome.SnapshotFolder = SnapshotFolder();
+    // After a failed fetch, files that exist already hold an earlier copy worth keeping.
+    outcome.SnapshotsSaved =
+        WriteInitialSnapshots(outcome.SnapshotFolder, record, bytes, !result.Ok);
+    AppendAddedWatch(std::move(record), tab, std::move(outcome), StatusSortKey::ForChangeLevel(0));
+}
+
+void Workspace::AppendAddedWatch(TWatch record, int tab, AddOutcome outcome,
+                                 const std::string& sortKey) {
     Section& section = model_.Tab(tab);
-    section.AddWatchRow({false, 0, std::move(record), {}}, StatusSortKey::Cleared);
+    section.AddWatchRow({false, 0, std::move(record), {}}, sortKey);
     outcome.Added = true;
     outcome.Tab = tab;
     outcome.Row = section.RowCount() - 1;

@@ -118,6 +118,11 @@ public:
     // Appends the watch to the shown section: a manual watch at once, any other after its first
     // fetch, which AddFinished reports.
     Result AddWatch(TWatch record);
+    // Appends the watch to the shown section after its first fetch whatever that fetch gives, as
+    // an import adds a line's watch: a page that cannot be fetched makes a manual watch with sizes
+    // 0 (AddFinished tells it added, with the fetch's FailureReason), and a watch without a
+    // description takes the page's when the settings say so.
+    Result AddWatchAsImported(TWatch record);
     // Puts the edited record in place of the row's; its snapshot files follow a new address or
     // scan type.
     Result EditWatch(int tab, int row, const TWatch& edited);
@@ -154,8 +159,6 @@ public:
     // ---- Scans --------------------------------------------------------------------------------
 
     void SetScanLimits(ScanLimits limits) { scanner_.SetLimits(limits); }
-    // For a run that will not save the list: scans leave the snapshot files as they are.
-    void SetScanKeepsSnapshots(bool keeps) { scanner_.SetKeepsSnapshots(keeps); }
     Result ScanAll();
     Result ScanShownSection();
     void Stop();
@@ -216,7 +219,12 @@ private:
     void ConnectScanner();
     Result StartScan(bool allTabs);
     void SetActivity(Activity activity);
+    // keepsFailed: a fetch that fails adds the watch all the same, as an import does.
+    Result StartAdd(TWatch record, bool keepsFailed);
     void EndAdd(TWatch record, int tab, const FetchResult& result);
+    void EndAddAsImported(TWatch record, int tab, const FetchResult& result);
+    // Puts a watch whose first content is recorded at the end of the section and reports it.
+    void AppendAddedWatch(TWatch record, int tab, AddOutcome outcome, const std::string& sortKey);
     void EndImport(int added);
     // Replaces or extends the list from a file, telling the views around it.
     DataFileResult Read(const std::string& path, bool merge, bool keepShownTab = false);

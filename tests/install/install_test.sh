@@ -51,8 +51,9 @@ complete() {
     "$usr/share/bash-completion/completions/zelmox-cli" "$@"
 }
 [ "$(complete ex)" = export ] || fail "the completion does not complete the command"
-[ "$(complete import f l --scan-type '')" = "0 1 2" ] || fail "the completion offers no scan types"
-offered=" $(complete scan f --) $(complete import f l --) $(complete export f o --) --help "
+[ "$(complete import f l --scan-type '')" = "0 1 2 4" ] || fail "the completion offers no scan types"
+offered=" $(complete scan f --) $(complete import f l --) $(complete add f a --) $(complete learn a --)"
+offered+=" $(complete export f o --) --help "
 manual=$(zcat "$usr/share/man/man1/zelmox-cli.1.gz")
 for option in $(grep -o -- '--[a-z-]*' <<< "$help" | sort -u); do
   [[ $offered == *" $option "* ]] || fail "the completion does not offer $option"

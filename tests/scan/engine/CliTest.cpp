@@ -1,92 +1,9 @@
 // zelmox-cli run as a separate process against the local test server.
-#include "EngineTestSupport.h"
-#include "core/DataFile.h"
+#include "CliTestSupport.h"
 #include "core/DataFileLock.h"
-
-#include <QProcess>
-#include <QProcessEnvironment>
-#include <gtest/gtest.h>
-#include <memory>
 
 namespace zelmox::test {
 namespace {
-
-struct CliResult {
-    bool Finished = false;
-    int ExitCode = -1;
-    std::string Out;
-    std::string Err;
-};
-
-class CliTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(server.Started());
-        for (const char* sub : {"home", "config", "share", "data"}) {
-            std::filesystem::create_directory(root.File(sub));
-        }
-    }
-
-    // Starts the tool with its own home, settings and data folders, never the user's.
-    std::unique_ptr<QProcess> Start(const std::vector<std::string>& arguments) {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("HOME", Q(root.File("home")));
-        environment.insert("XDG_CONFIG_HOME", Q(root.File("config")));
-        environment.insert("XDG_DATA_HOME", Q(root.File("share")));
-        for (const char* proxy : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY",
-                                  "all_proxy", "ALL_PROXY", "no_proxy", "NO_PROXY"}) {
-            environment.remove(proxy);
-        }
-        QStringList list;
-        for (const std::string& argument : arguments) {
-            list << Q(argument);
-        }
-        auto process = std::make_unique<QProcess>();
-        process->setProcessEnvironment(environment);
-        process->start(ZELMOX_CLI_PATH, list);
-        return process;
-    }
-
-    static CliResult Finish(QProcess& process) {
-        CliResult result;
-        result.Finished = process.waitForStarted(10000) && process.waitForFinished(60000);
-        if (!result.Finished) {
-            process.kill();
-            process.waitForFinished(5000);
-        }
-        result.ExitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        result.Out = process.readAllStandardOutput().toStdString();
-        result.Err = process.readAllStandardError().toStdString();
-        return result;
-    }
-
-    CliResult Run(const std::vector<std::string>& arguments) { return Finish(*Start(arguments)); }
-
-    // A data file of these sections, each a name and its watches; the snapshots of every watch
-    // are written to the data folder as adding writes them.
-    void WriteList(const std::string& path,
-                   const std::vector<std::pair<std::string, std::vector<TWatchObject>>>& sections) {
-        SectionModel model;
-        for (std::size_t i = 0; i < sections.size(); ++i) {
-            Section& section = i == 0 ? model.Tab(0) : *model.AddSection(sections[i].first);
-            section.Name = sections[i].first;
-            for (const TWatchObject& object : sections[i].second) {
-                WriteInitialSnapshots(dataDir, object.Watch, "as added");
-                AddRow(section, object);
-            }
-        }
-        ASSERT_TRUE(SaveData(model, path).Ok);
-    }
-
-    TWatchObject Page(const std::string& path, const std::string& added) {
-        return AddedWatch(server.Url(path), ScanEntireFile, added);
-    }
-
-    PageServer server;
-    TempDir root;
-    std::string dataDir = root.Folder() + "data/";
-    std::string file = root.File("list.zelmox");
-};
 
 TEST_F(CliTest, ScanPrintsTheLogAndTheCountsAndSavesTheFile) {
     WriteList(file, {{"Default",
@@ -102,7 +19,8 @@ TEST_F(CliTest, ScanPrintsTheLogAndTheCountsAndSavesTheFile) {
     EXPECT_EQ(result.ExitCode, 0) << result.Err;
     EXPECT_EQ(result.Out, "Change: " + server.Url("/changed") + "\nChange: " + server.Url("/more") +
                               "\n\n__end of log.\n");
-    EXPECT_EQ(result.Err, "4 watches, 2 changed, 1 failed\n");
+    EXPECT_EQ(result.Err,
+              server.Url("/missing") + ": HTTP 404 Not Found\n4 watches, 2 changed, 1 failed\n");
     SectionModel saved;
     ASSERT_TRUE(LoadData(saved, file).Ok);
     EXPECT_EQ(saved.Tab(0).Row(1).Object.Changed, 1);
@@ -384,9 +302,9 @@ TEST_F(CliTest, ListPrintsOneTabSeparatedLinePerWatch) {
     ASSERT_TRUE(result.Finished);
     EXPECT_EQ(result.ExitCode, 0) << result.Err;
     EXPECT_EQ(result.Out, "Default\t2\t" + server.Url("/a") + "\twatch of " + server.Url("/a") +
-                              "\t2007/02/03 10:00.00\t2007/02/03 09:00.00\n" + "Other\t999\t" +
+                              "\t2007/02/03 10:00.00\t2007/02/03 09:00.00\t\n" + "Other\t999\t" +
                               server.Url("/b") + "\twatch of " + server.Url("/b") + "\t" +
-                              AddedStamp + "\tn/a\n");
+                              AddedStamp + "\tn/a\t\n");
 }
 
 TEST_F(CliTest, ListWritesControlCharactersOfAnyFieldAsEscapes) {
@@ -402,7 +320,7 @@ TEST_F(CliTest, ListWritesControlCharactersOfAnyFieldAsEscapes) {
     ASSERT_TRUE(result.Finished);
     EXPECT_EQ(result.ExitCode, 0) << result.Err;
     EXPECT_EQ(result.Out, "Sec\\x1btion\t0\t" + server.Url("/a") +
-                              "\t\\x1b]0;owned\\x07\\x1b[2J\\tcolumn\\\\end\t\\x9b2J\tn/a\n");
+                              "\t\\x1b]0;owned\\x07\\x1b[2J\\tcolumn\\\\end\t\\x9b2J\tn/a\t\n");
     EXPECT_EQ(ReadFile(file), stored) << "the list keeps its bytes";
 }
 
