@@ -283,12 +283,11 @@ void Scanner::StartPageWork(const PlannedRow& planned, const TWatch& watch) {
     pageWorkRunning_ = true;
     pageWork_ = std::async(std::launch::async, [this, watch, content = planned.Content,
                                                 contentType = planned.ContentType,
-                                                folder = dataFolder_(),
-                                                keepsSnapshots = keepsSnapshots_] {
+                                                folder = dataFolder_()] {
         const std::string_view bytes(content.constData(), static_cast<std::size_t>(content.size()));
         PageWork work;
         work.Outcome = CheckRule(watch, bytes, contentType.toStdString());
-        if (work.Outcome.Changed && keepsSnapshots) {
+        if (work.Outcome.Changed) {
             work.SnapshotFailures = RotateSnapshots(folder, watch, bytes);
         }
         QMetaObject::invokeMethod(this, &Scanner::FinishPageRow, Qt::QueuedConnection);

@@ -50,9 +50,6 @@ public:
     // Where the pages of watches that run their scripts come from; without one they are fetched
     // as other pages are.
     void SetRenderingSource(ContentSource* rendering) { rendering_ = rendering; }
-    // A scan whose list will not be saved keeps the snapshot files as they are: what it finds is
-    // reported, and the next scan finds it again against the same copies.
-    void SetKeepsSnapshots(bool keeps) { keepsSnapshots_ = keeps; }
 
     // Scan All Tabs; false (nothing started) while another scan runs.
     bool ScanAllTabs();
@@ -139,7 +136,6 @@ private:
     SectionModel& model_;
     ContentSource& source_;
     ContentSource* rendering_ = nullptr;
-    bool keepsSnapshots_ = true;
     const Clock& clock_;
     ScanLog& log_;
     std::function<std::string()> dataFolder_;

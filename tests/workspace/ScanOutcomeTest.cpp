@@ -155,25 +155,6 @@ TEST_F(ScanOutcomeTest, AFailingNoticeGivesTheReasonWithoutItsTime) {
     EXPECT_EQ(AnswersAgainNotice(watch).Body, QStringLiteral("Shop"));
 }
 
-// A scan that will not be saved (zelmox-cli scan --no-save) finds the change but leaves the
-// stored versions as they were.
-TEST_F(ScanOutcomeTest, AScanThatKeepsTheSnapshotsFindsTheChangeAndWritesNoFile) {
-    server.SetReplies("/p", {PageReply::Ok("<p>one</p>"), PageReply::Ok("<p>two</p>")});
-    TWatch watch = PageWatch(server.Url("/p"));
-    Append(watch);
-    ASSERT_TRUE(Scan());
-    const std::string current = SnapshotFileName(workspace.SnapshotFolder(), WatchAt(1), SuffixAfter);
-    ASSERT_TRUE(std::filesystem::exists(current));
-    const auto before = std::filesystem::last_write_time(current);
-
-    workspace.SetScanKeepsSnapshots(false);
-    ASSERT_TRUE(Scan());
-    EXPECT_EQ(workspace.TotalChanges(), 1);
-    EXPECT_EQ(std::filesystem::last_write_time(current), before);
-    EXPECT_FALSE(std::filesystem::exists(
-        SnapshotFileName(workspace.SnapshotFolder(), WatchAt(1), SuffixBefore)));
-}
-
 class RenderingSourceTest : public ScanOutcomeTest {
 protected:
     RenderingSourceTest() : ScanOutcomeTest({nullptr, &plain, &rendering}) {}
