@@ -128,7 +128,7 @@ TEST_F(RenderTest, FailuresSayWhy) {
          {},
          "connection refused"},
         {"busy network", Url("/busy"), shortSettle, "did not settle within 1.5 s"},
-        {"too large", Url("/huge"), smallContent, "larger than 4096 bytes"},
+        {"too large", Url("/huge"), smallContent, "larger than 4 KiB"},
         {"local file", "file:///etc/hostname", {}, "only http and https addresses are rendered"},
         {"other scheme", "ftp://127.0.0.1/", {}, "only http and https addresses are rendered"},
         {"no scheme", "www.zelmox.example/", {}, "only http and https addresses are rendered"},

@@ -191,6 +191,39 @@ TEST_F(GridTest, ACellIsGivenNoMoreTextThanItCanShow) {
     }
 }
 
+// The "?" of a failed fetch says why in its tooltip; a list may hold any text there.
+TEST_F(GridTest, TheStatusOfAFailedFetchTellsItsReason) {
+    const std::string stamp = "2026/12/13 09:15.02 ";
+    const std::string longReason(SectionTableModel::LongestTipReason + 50, 'r');
+    struct Case {
+        int changed;
+        std::string lastError;
+        int failures;
+        QString tip;
+    };
+    const Case cases[] = {
+        {ChangedFailed, stamp + "HTTP 404 Not Found", 1, "HTTP 404 Not Found"},
+        {ChangedFailed, stamp + "host not found", 3, "host not found (failed 3 scans in a row)"},
+        {ChangedFailed, stamp + "evil\x1b]0;title\a", 1, "evil ]0;title "},
+        {ChangedFailed, stamp + longReason, 1,
+         QString(SectionTableModel::LongestTipReason, 'r')},
+        {ChangedFailed, "", 0, ""},
+        // Marked as changed, or cleared: an old reason is not shown.
+        {1, stamp + "connection refused", 0, ""},
+    };
+    for (const Case& c : cases) {
+        section.Empty();
+        TWatchObject object = StoredWatch("/a", ScanEntireFile, c.changed);
+        object.Watch.LastError = c.lastError;
+        object.Watch.Failures = c.failures;
+        section.AddWatchRow(object, StatusSortKey::Failed);
+        Reload();
+        EXPECT_EQ(model.index(0, ColStatus).data(Qt::ToolTipRole).toString(), c.tip)
+            << c.lastError;
+        EXPECT_FALSE(model.index(0, ColAddress).data(Qt::ToolTipRole).isValid());
+    }
+}
+
 class StatusSortTest : public MainWindowTest {
 protected:
     void SetUp() override {

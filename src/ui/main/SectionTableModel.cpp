@@ -1,6 +1,7 @@
 #include "ui/main/SectionTableModel.h"
 
 #include "core/LineText.h"
+#include "core/ScanRules.h"
 #include "ui/common/DisplayText.h"
 
 namespace zelmox {
@@ -27,10 +28,26 @@ QVariant SectionTableModel::data(const QModelIndex& index, int role) const {
         return ShowText(
             FirstCharacters(row.Cells[static_cast<std::size_t>(index.column())], LongestCellText));
     }
+    if (role == Qt::ToolTipRole && index.column() == ColStatus) {
+        return FailureTip(row.Object);
+    }
     if (role == WatchRole) {
         return QVariant::fromValue(static_cast<const void*>(&row));
     }
     return {};
+}
+
+// Why the "?" of a failed fetch is there.
+QVariant SectionTableModel::FailureTip(const TWatchObject& object) {
+    const TWatch& watch = object.Watch;
+    if (object.Changed != ChangedFailed || watch.LastError.empty()) {
+        return {};
+    }
+    const QString reason =
+        ShowText(ControlsToSpaces(FirstCharacters(LastFailureReason(watch), LongestTipReason)));
+    return watch.Failures > 1
+               ? reason + QStringLiteral(" (failed %1 scans in a row)").arg(watch.Failures)
+               : reason;
 }
 
 QVariant SectionTableModel::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -16,6 +16,8 @@ public:
     static constexpr int WatchRole = Qt::UserRole + 1;
     // The most characters a cell shows: more than the widest screen holds in the grid's font.
     static constexpr std::size_t LongestCellText = 4096;
+    // The most characters of a failure's reason in the status cell's tooltip.
+    static constexpr std::size_t LongestTipReason = 300;
 
     explicit SectionTableModel(const Section& section, QObject* parent = nullptr);
 
@@ -40,6 +42,8 @@ public:
     void RowsReordered();
 
 private:
+    static QVariant FailureTip(const TWatchObject& object);
+
     const Section& section_;
     // The row count the views know of; the section's may run ahead until they are told.
     int rows_;
