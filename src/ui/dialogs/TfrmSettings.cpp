@@ -4,6 +4,7 @@
 #include "settings/Settings.h"
 #include "ui/common/Buttons.h"
 #include "ui/common/DisplayText.h"
+#include "ui/common/FieldLabel.h"
 #include "ui/common/Ports.h"
 
 #include <QButtonGroup>
@@ -63,13 +64,6 @@ QLineEdit* MakeField(const char* name) {
 
 QCheckBox* MakeCheckBox(const char* name, const char* caption) {
     return Named(new QCheckBox(QString::fromLatin1(caption)), name);
-}
-
-// A label for a field, which a screen reader then reads with it.
-QLabel* LabelFor(const char* caption, QWidget* field) {
-    auto* label = new QLabel(QString::fromLatin1(caption));
-    label->setBuddy(field);
-    return label;
 }
 
 QToolButton* MakePageButton(const char* name, const char* caption, const char* image) {

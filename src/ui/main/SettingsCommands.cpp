@@ -14,7 +14,7 @@ SettingsCommands::SettingsCommands(Workspace& workspace, UserPrompts& prompts, S
     QMenu* edit = menuBar->addMenu(QStringLiteral("&Edit"));
     edit->setObjectName(QStringLiteral("Edit1"));
     QAction* settings1 =
-        edit->addAction(QStringLiteral("Settings"), this, &SettingsCommands::Settings1Click);
+        edit->addAction(QStringLiteral("&Settings"), this, &SettingsCommands::Settings1Click);
     settings1->setObjectName(QStringLiteral("Settings1"));
     settings1->setShortcut(QKeySequence(Qt::Key_F10));
 }
