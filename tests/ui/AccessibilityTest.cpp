@@ -167,6 +167,22 @@ TEST_F(AccessibilityTest, TheImportListsNameBoxLooksAsReadOnlyAsItIs) {
               import.palette().color(QPalette::Window));
 }
 
+TEST_F(AccessibilityTest, TheCountPanelsSayWhatTheyCountAndShowTheirWholeFrame) {
+    CreateAndStart();
+    QWidget* last = Find("StatusPanel3");
+    EXPECT_LT(last->mapTo(window.get(), QPoint(last->width(), 0)).x(), window->width())
+        << "the right border is inside the window";
+    const std::pair<const char*, const char*> panels[] = {
+        {"StatusPanel1", "Watches in this section"},
+        {"StatusPanel2", "Watches in all sections"},
+        {"StatusPanel3", "Changed watches"},
+    };
+    for (const auto& [name, hint] : panels) {
+        EXPECT_EQ(Find(name)->toolTip(), hint);
+        EXPECT_EQ(Of(Find(name))->text(QAccessible::Description), hint);
+    }
+}
+
 TEST_F(AccessibilityTest, ReturnAndEnterPressAFocusedToolButtonAsSpaceDoes) {
     struct Case {
         const char* Name;
