@@ -1,6 +1,7 @@
 #include "ui/common/Buttons.h"
 
-#include <QKeyEvent>
+#include "ui/common/EnterKey.h"
+
 #include <QPushButton>
 #include <QToolButton>
 
@@ -16,8 +17,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override {
-        const bool enterKey = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-        if (enterKey && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (IsEnterKey(*event)) {
             // A held key presses once, and never reaches a dialog's default button.
             if (!event->isAutoRepeat()) {
                 animateClick();

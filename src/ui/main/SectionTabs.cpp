@@ -71,6 +71,7 @@ QWidget* SectionTabs::MakePage(int tabIndex) {
                                             : QStringLiteral("sg%1").arg(section.Slot() + 1));
     layout->addWidget(grid);
     connect(grid, &QTableView::doubleClicked, this, &SectionTabs::GridDoubleClicked);
+    connect(grid, &SectionGrid::EnterKeyPressed, this, &SectionTabs::GridDoubleClicked);
     grid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grid, &QWidget::customContextMenuRequested, this, [this, grid](const QPoint& at) {
         emit GridMenuRequested(grid->viewport()->mapToGlobal(at));
