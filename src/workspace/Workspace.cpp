@@ -56,12 +56,7 @@ std::string Workspace::SnapshotFolder() {
 }
 
 Result Workspace::CreateSnapshotFolder() {
-    int errorNumber = 0;
-    if (!MakePrivateFolderTree(settings_.CCF, errorNumber)) {
-        return Result::Failure("Cannot create the snapshot folder \"" + settings_.CCF +
-                               "\": " + std::strerror(errorNumber));
-    }
-    return Result::Success();
+    return zelmox::CreateSnapshotFolder(settings_.CCF);
 }
 
 // ---- The list -----------------------------------------------------------------------------------
