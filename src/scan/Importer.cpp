@@ -57,7 +57,8 @@ void Importer::ImportNext() {
     }
     ContentFetch* fetch = source_.FetchContent(QByteArray::fromStdString(address));
     connect(fetch, &ContentFetch::Finished, this, [this, address](const FetchResult& result) {
-        AddWatch(address, {result.Ok, result.Content.toStdString()});
+        AddWatch(address,
+                 {result.Ok, result.Content.toStdString(), result.ContentType.toStdString()});
         ImportNext();
     });
 }
