@@ -147,13 +147,9 @@ QAccessibleInterface* MakeTabBarInterface(const QString& className, QObject* obj
 } // namespace
 
 SectionTabBar::SectionTabBar(QWidget* parent) : QTabBar(parent) {
+    // The factory comes first: naming the bar already makes its interface, which a screen reader
+    // then keeps.
     QAccessible::installFactory(&MakeTabBarInterface);
-    // While the bar was still being made as a plain tab bar, a screen reader may have been given
-    // the plain interface, which knows no selected tab; it is made anew.
-    QAccessibleInterface* made = QAccessible::queryAccessibleInterface(this);
-    if (made != nullptr && dynamic_cast<SectionTabBarAccessible*>(made) == nullptr) {
-        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
-    }
     setAccessibleName(QStringLiteral("Sections"));
 }
 
