@@ -6,7 +6,6 @@
 #include "settings/PrivateFolder.h"
 #include "settings/SettingsFile.h"
 
-#include <cstring>
 
 namespace zelmox {
 
