@@ -3,18 +3,21 @@
 #include "core/Address.h"
 #include "core/Digest.h"
 #include "core/LineText.h"
+#include "core/PageCharset.h"
 #include "core/PageText.h"
 #include "core/ScanRules.h"
 
 namespace zelmox {
 
-std::string PageDescription(std::string_view content, std::int32_t type) {
-    std::string_view described;
-    if (type == 1) {
-        described = GetPageTitle(content);
-    } else if (type == 2) {
-        described = GetMetaDescription(content);
+std::string PageDescription(std::string_view content, std::int32_t type,
+                            std::string_view contentType) {
+    if (type != 1 && type != 2) {
+        return {};
     }
+    // The whole page is read in its charset: the title's bytes alone cannot tell it, and a
+    // charset such as UTF-16 hides even where the title is.
+    const std::string page = PageAsUtf8(content, ContentTypeCharset(contentType));
+    const std::string_view described = type == 1 ? GetPageTitle(page) : GetMetaDescription(page);
     return ControlsToSpaces(FirstCharacters(described, LongestPageDescription));
 }
 
@@ -55,9 +58,10 @@ TWatchObject MakeImportedWatch(const std::string& address, const ImportContent& 
     if (!content.Ok) {
         watch.Manual = 1;
     } else if (IsWebAddress(address) && options.AutoDescription) {
-        watch.Description = PageDescription(bytes, options.AutoDescriptionType);
+        watch.Description =
+            PageDescription(bytes, options.AutoDescriptionType, content.ContentType);
     }
-    RecordFirstContent(watch, bytes, clock);
+    RecordFirstContent(watch, bytes, clock, content.ContentType);
     return object;
 }
 

@@ -22,13 +22,18 @@ struct ImportOptions {
 inline constexpr std::size_t LongestPageDescription = 250;
 
 // The description a page gives of itself: its title for type 1, its meta description for type 2,
-// nothing for any other type. Cut to the longest description, control characters as spaces.
-std::string PageDescription(std::string_view content, std::int32_t type);
+// nothing for any other type. Stored as UTF-8, read in the charset of the reply's Content-Type
+// header value, else of the page's <meta>. Cut to the longest description, control characters as
+// spaces.
+std::string PageDescription(std::string_view content, std::int32_t type,
+                            std::string_view contentType = {});
 
 // What reading or fetching an imported address gave.
 struct ImportContent {
     bool Ok = false;
     std::string Bytes;
+    // The reply's Content-Type header value; empty for a file.
+    std::string ContentType;
 };
 
 // Fills what a new watch records of its first content: AddressMD5, the digest its scan type keeps

@@ -59,7 +59,8 @@ void Importer::ImportNext() {
     ContentFetch* fetch =
         SourceFor(fetched, options_.Render, source_, rendering_).FetchContent(fetched);
     connect(fetch, &ContentFetch::Finished, this, [this, address](const FetchResult& result) {
-        AddWatch(address, {result.Ok, result.Content.toStdString()});
+        AddWatch(address,
+                 {result.Ok, result.Content.toStdString(), result.ContentType.toStdString()});
         ImportNext();
     });
 }

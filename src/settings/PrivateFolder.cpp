@@ -1,6 +1,7 @@
 #include "settings/PrivateFolder.h"
 
 #include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
 
 namespace zelmox {
@@ -40,6 +41,15 @@ bool MakePrivateFolderTree(const std::string& folder, int& errorNumber) {
         return false;
     }
     return true;
+}
+
+Result CreateSnapshotFolder(const std::string& folder) {
+    int errorNumber = 0;
+    if (!MakePrivateFolderTree(folder, errorNumber)) {
+        return Result::Failure("Cannot create the snapshot folder \"" + folder +
+                               "\": " + std::strerror(errorNumber));
+    }
+    return Result::Success();
 }
 
 } // namespace zelmox

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Result.h"
+
 #include <string>
 
 namespace zelmox {
@@ -9,5 +11,9 @@ namespace zelmox {
 bool MakePrivateFolderTree(const std::string& folder, int& errorNumber);
 
 bool IsExistingFolder(const std::string& folder);
+
+// Makes the folder that keeps the snapshots, as MakePrivateFolderTree does; a failure says which
+// folder could not be made and why.
+Result CreateSnapshotFolder(const std::string& folder);
 
 } // namespace zelmox

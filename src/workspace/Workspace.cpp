@@ -7,7 +7,6 @@
 #include "settings/PrivateFolder.h"
 #include "settings/SettingsFile.h"
 
-#include <cstring>
 
 namespace zelmox {
 
@@ -66,12 +65,7 @@ std::string Workspace::SnapshotFolder() {
 }
 
 Result Workspace::CreateSnapshotFolder() {
-    int errorNumber = 0;
-    if (!MakePrivateFolderTree(settings_.CCF, errorNumber)) {
-        return Result::Failure("Cannot create the snapshot folder \"" + settings_.CCF +
-                               "\": " + std::strerror(errorNumber));
-    }
-    return Result::Success();
+    return zelmox::CreateSnapshotFolder(settings_.CCF);
 }
 
 // ---- The list -----------------------------------------------------------------------------------

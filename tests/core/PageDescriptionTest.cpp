@@ -1,4 +1,5 @@
 // The description a watch takes from its page: bounded, on one line, cut between characters.
+#include "FakeClock.h"
 #include "core/ImportedWatch.h"
 
 #include <gtest/gtest.h>
@@ -40,6 +41,59 @@ TEST(PageDescriptionTest, TitleOrMetaDescriptionCutToTheLongestAndKeptOnOneLine)
         EXPECT_EQ(PageDescription(c.page, c.type), c.description)
             << c.page.substr(0, 60) << " type " << c.type;
     }
+}
+
+// ASCII text as UTF-16LE writes it.
+std::string Utf16Le(const std::string& ascii) {
+    std::string bytes;
+    for (const char c : ascii) {
+        bytes += c;
+        bytes += '\0';
+    }
+    return bytes;
+}
+
+// "Новости города" as a windows-1251 page writes it.
+const std::string CyrillicTitle = "\xcd\xee\xe2\xee\xf1\xf2\xe8 \xe3\xee\xf0\xee\xe4\xe0";
+
+TEST(PageDescriptionTest, TakenInThePagesCharsetAndStoredAsUtf8) {
+    const std::string news = "\xd0\x9d\xd0\xbe\xd0\xb2\xd0\xbe\xd1\x81\xd1\x82\xd0\xb8 "
+                             "\xd0\xb3\xd0\xbe\xd1\x80\xd0\xbe\xd0\xb4\xd0\xb0";
+    const std::string metaCyrillic = "<meta charset=\"windows-1251\">";
+    const struct {
+        const char* why;
+        std::string page;
+        std::int32_t type;
+        std::string contentType;
+        std::string description;
+    } cases[] = {
+        {"header charset", "<title>" + CyrillicTitle + "</title>", 1,
+         "text/html; charset=windows-1251", news},
+        {"meta charset", metaCyrillic + "<title>" + CyrillicTitle + "</title>", 1, "text/html",
+         news},
+        {"the header wins over the meta", metaCyrillic + "<title>caf\xc3\xa9</title>", 1,
+         "text/html; charset=UTF-8", "caf\xc3\xa9"},
+        {"meta description",
+         metaCyrillic + "<meta name=\"description\" content=\"" + CyrillicTitle + "\">", 2, "",
+         news},
+        {"no charset, not UTF-8: Windows-1252", "<title>caf\xe9</title>", 1, "", "caf\xc3\xa9"},
+        {"no charset, UTF-8", "<title>caf\xc3\xa9</title>", 1, "text/html", "caf\xc3\xa9"},
+        {"UTF-16, whose title raw bytes would not show", Utf16Le("<title>hi</title>"), 1,
+         "text/html; charset=UTF-16LE", "hi"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(PageDescription(c.page, c.type, c.contentType), c.description) << c.why;
+    }
+}
+
+TEST(PageDescriptionTest, AnImportedWatchTakesItsDescriptionInTheRepliesCharset) {
+    const ImportContent content{true, "<title>" + CyrillicTitle + "</title>",
+                                "text/html;charset=windows-1251"};
+    const test::FakeClock clock;
+    const TWatchObject imported =
+        MakeImportedWatch("http://host/news", content, ImportOptions{}, clock);
+    EXPECT_EQ(imported.Watch.Description, PageDescription(content.Bytes, 1, content.ContentType));
+    EXPECT_NE(imported.Watch.Description, PageDescription(content.Bytes, 1));
 }
 
 } // namespace

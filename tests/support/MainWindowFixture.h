@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QEventLoop>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -43,6 +44,13 @@ inline void ProcessQueuedEvents() {
     QTimer::singleShot(0, [&reached] { reached = true; });
     EXPECT_TRUE(QTest::qWaitFor([&reached] { return reached; }, 5000));
     QCoreApplication::processEvents();
+}
+
+// A caption of a menu item or a tab as shown: a single "&" marks the mnemonic letter, "&&" shows
+// one "&".
+inline QString CaptionAsShown(QString caption) {
+    static const QRegularExpression marker(QStringLiteral("&(.)"));
+    return caption.replace(marker, QStringLiteral("\\1"));
 }
 
 // A watch as a data file holds it, scanned once. Its digest matches no page the tests serve, so
@@ -244,7 +252,7 @@ protected:
     QStringList TabTexts() const {
         QStringList texts;
         for (int i = 0; i < window->Tabs()->count(); ++i) {
-            texts << window->Tabs()->tabText(i);
+            texts << CaptionAsShown(window->Tabs()->tabText(i));
         }
         return texts;
     }

@@ -21,6 +21,7 @@ struct PageReply {
     std::string Body;
     int DelayMs = 0;
     std::string Location;
+    std::string ContentType = "text/html";
 
     static PageReply Ok(std::string body, int delayMs = 0) {
         return {200, std::move(body), delayMs, {}};
@@ -118,7 +119,7 @@ private:
         if (!reply.Location.empty()) {
             response.set_header("Location", reply.Location);
         }
-        response.set_content(reply.Body, "text/html");
+        response.set_content(reply.Body, reply.ContentType);
         --atOnce_;
     }
 

@@ -228,12 +228,12 @@ class StatusSortTest : public MainWindowTest {
 protected:
     void SetUp() override {
         CreateAndStart();
-        for (const auto& [address, key] : std::vector<std::pair<std::string, std::string>>{
-                 {"/d", "4"},
-                 {"/a", StatusSortKey::Cleared},
-                 {"/e", StatusSortKey::Failed},
-                 {"/c", "1"},
-                 {"/b", StatusSortKey::Cleared}}) {
+        for (const auto& [address, key] :
+             std::vector<std::pair<std::string, std::string>>{{"/d", "4"},
+                                                              {"/a", StatusSortKey::Cleared},
+                                                              {"/e", StatusSortKey::Failed},
+                                                              {"/c", "1"},
+                                                              {"/b", StatusSortKey::Cleared}}) {
             workspace->AppendWatchRow(0, StoredWatch(address), key);
         }
     }
@@ -276,6 +276,25 @@ TEST_F(StatusSortTest, OtherHeadersSortByTheirOwnColumn) {
     EXPECT_EQ(Model().Tab(0).Row(1).Cells[ColAddress], "/a");
     window->Sections().SortActiveGrid(0, ColAddress);
     EXPECT_EQ(Model().Tab(0).Row(1).Cells[ColAddress], "/e") << "a second click turns it round";
+}
+
+using GridKeysTest = MainWindowTest;
+
+// Return on a row opens its watch as a double click does; with Ctrl or Alt it is a shortcut's.
+TEST_F(GridKeysTest, EnterOnARowOpensItsWatchAsADoubleClickDoes) {
+    CreateAndStart();
+    PutWatches(0, {StoredWatch("http://host/one"), StoredWatch("http://host/two")});
+    Select(0, 2);
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {
+        {Qt::Key_Return, Qt::NoModifier},
+        {Qt::Key_Enter, Qt::KeypadModifier},
+        {Qt::Key_Return, Qt::ControlModifier},
+        {Qt::Key_Enter, Qt::AltModifier},
+    };
+    for (const auto& [key, modifiers] : keys) {
+        QTest::keyClick(Grid(0), key, modifiers);
+    }
+    EXPECT_EQ(shell.opened, (QStringList{"http://host/two", "http://host/two"}));
 }
 
 } // namespace

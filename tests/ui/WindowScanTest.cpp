@@ -2,6 +2,7 @@
 #include "MainWindowFixture.h"
 
 #include <QElapsedTimer>
+#include <fstream>
 
 namespace zelmox::test {
 namespace {
@@ -110,6 +111,21 @@ TEST_F(WindowScanTest, FullScanKeepsTheWindowAliveAndMarksTheChanges) {
     EXPECT_TRUE(tray.balloons.empty()) << "the window is shown normally";
     ASSERT_FALSE(workspace->Log().Lines().empty());
     EXPECT_EQ(workspace->Log().Lines().back(), "__end of log.");
+}
+
+// The log lists each copy that could not be saved; the status bar says, after the scan, that some
+// were lost and where.
+TEST_F(WindowScanTest, CopiesThatCouldNotBeSavedAreToldAfterTheScan) {
+    StartWithPages(3, 3, 0, 3);
+    { std::ofstream(dir.File("plain")) << "a file where the folder should be"; }
+    workspace->Settings().UseCCF = true;
+    workspace->Settings().CCF = dir.File("plain") + "/\nsnaps/";
+    Click("tbScan");
+    ASSERT_TRUE(WaitForScanEnd());
+    EXPECT_TRUE(window->Status()->ShowsNotice());
+    EXPECT_EQ(Panel(0), "The copies of 3 changed watches could not be saved in \"" +
+                            QString::fromStdString(dir.File("plain")) +
+                            "/ snaps/\": see the log window.");
 }
 
 TEST_F(WindowScanTest, CommandsThatReshapeSectionsAreRefusedDuringAScan) {

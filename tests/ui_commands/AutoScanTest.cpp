@@ -53,7 +53,8 @@ protected:
         }
         PutWatches(0, watches);
         workspace->Settings().PlayNotifySounds = true;
-        workspace->Settings().Sound = {"/s/entire.wav", "/s/tags.wav", "/s/size.wav", "/s/keys.wav"};
+        workspace->Settings().Sound = {"/s/entire.wav", "/s/tags.wav", "/s/size.wav",
+                                       "/s/keys.wav"};
         workspace->Settings().SoundFinished = "/s/end.wav";
     }
     void Tick() { autoScanTimer.Advance(AutoScan().Interval()); }
@@ -133,6 +134,11 @@ TEST_F(AutoScanTest, ACustomIntervalTheTimerCannotKeepIsRefusedWithAWord) {
 
     // The dialog that refused takes a shorter interval at once.
     OnDialog<TfrmCustomInterval>([this](TfrmCustomInterval& dialog) {
+        // The title bar has room for the whole caption (drawn in bold) beside its buttons.
+        QFont titleFont = dialog.font();
+        titleFont.setBold(true);
+        EXPECT_GE(dialog.width(),
+                  QFontMetrics(titleFont).horizontalAdvance(dialog.windowTitle()) + 100);
         auto* number = Control<QSpinBox>(dialog, "seInterval");
         Control<QComboBox>(dialog, "cbIntervalType")->setCurrentText("Days");
         number->setValue(30);

@@ -77,7 +77,7 @@ protected:
         const QList<QAction*> items = Files().RecentFilesMenu()->actions();
         for (int i = 0; i < items.size(); ++i) {
             EXPECT_EQ(items[i]->data().toInt(), i + 1);
-            captions.push_back(items[i]->text().toStdString());
+            captions.push_back(CaptionAsShown(items[i]->text()).toStdString());
         }
         return captions;
     }

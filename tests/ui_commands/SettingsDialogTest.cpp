@@ -6,6 +6,7 @@
 
 #include <QComboBox>
 #include <QStackedWidget>
+#include <fstream>
 
 namespace zelmox::test {
 namespace {
@@ -16,7 +17,13 @@ class SettingsDialogTest : public ::testing::Test {
 protected:
     void Open(const TSettings& start) {
         settings = start;
-        dialog = std::make_unique<TfrmSettings>(settings, DefaultFolder, prompts, sounds);
+        dialog = std::make_unique<TfrmSettings>(
+            settings, DefaultFolder,
+            [this](const std::string& folder) {
+                madeFolders.push_back(folder);
+                return folder == LockedFolder ? Result::Failure(LockedMessage) : Result::Success();
+            },
+            prompts, sounds);
         dialog->BuildSettingsDisplay();
     }
     template <typename T = QWidget> T* Get(const char* name) { return Control<T>(*dialog, name); }
@@ -24,7 +31,13 @@ protected:
     QCheckBox* Box(const char* name) { return Get<QCheckBox>(name); }
     int Page() { return dialog->findChild<QStackedWidget*>()->currentIndex(); }
 
+    // The custom folder the dialog cannot make, and why.
+    static constexpr const char* LockedFolder = "/srv/locked/";
+    static constexpr const char* LockedMessage =
+        "Cannot create \"/srv/locked/\": Permission denied";
+
     TSettings settings;
+    std::vector<std::string> madeFolders;
     ScriptedPrompts prompts;
     RecordingSounds sounds;
     std::unique_ptr<TfrmSettings> dialog;
@@ -122,10 +135,12 @@ TEST_F(SettingsDialogTest, SaveCopiesEveryControl) {
     expected.CCF = "/srv/cache/";
     EXPECT_EQ(settings, expected);
     EXPECT_EQ(Text("eCCFolder")->text(), "/srv/cache/") << "the text box shows the final /";
+    EXPECT_EQ(madeFolders, std::vector<std::string>{"/srv/cache/"});
 
     Open(expected);
     Box("cbUseCCF")->setChecked(false);
     dialog->bSaveClick();
+    EXPECT_EQ(madeFolders.size(), 1U) << "the default folder is made when first needed";
     EXPECT_FALSE(settings.UseCCF);
     EXPECT_EQ(settings.CCF, DefaultFolder) << "no custom folder: the per-user default";
 }
@@ -150,6 +165,7 @@ TEST_F(SettingsDialogTest, ValuesThatCannotBeSavedChangeNothing) {
         {"eCProxyPort", "x", false, "", 0, 8081, 3128},
         {"eCCFolder", " ", false,
          "Please enter the custom cache folder, or untick \"Use a custom cache folder\".", 0},
+        {"eCCFolder", "/srv/locked", false, LockedMessage, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
@@ -241,6 +257,34 @@ TEST_F(SettingsCommandTest, SaveReconnectsAndClearedHistoryStaysClearedOnCancel)
     window->findChild<SettingsCommands*>()->Settings1Click();
     EXPECT_EQ(workspace->WebClient().Connection().ProxyServer, "127.0.0.1");
     EXPECT_EQ(workspace->WebClient().Connection().ProxyPort, 3129);
+}
+
+// A custom snapshot folder is made when the settings are saved; one that cannot be made is named,
+// and the dialog stays open for another.
+TEST_F(SettingsCommandTest, SaveMakesTheCustomSnapshotFolderOrRefusesIt) {
+    const std::string blocked = dir.File("plain") + "/snaps/";
+    const std::string wanted = dir.File("new/snaps") + "/";
+    { std::ofstream(dir.File("plain")) << "a file, not a folder"; }
+    bool stayedOpen = false;
+    OnDialog<TfrmSettings>([&](TfrmSettings& dialog) {
+        Control<QCheckBox>(dialog, "cbUseCCF")->setChecked(true);
+        auto* folder = Control<QLineEdit>(dialog, "eCCFolder");
+        folder->setText(QString::fromStdString(blocked));
+        Control<QPushButton>(dialog, "bSave")->click();
+        stayedOpen = dialog.isVisible();
+        folder->setText(QString::fromStdString(wanted));
+        Control<QPushButton>(dialog, "bSave")->click();
+    });
+    window->findChild<SettingsCommands*>()->Settings1Click();
+    EXPECT_TRUE(stayedOpen);
+    const QStringList errors = prompts.Of(Kind::Error);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].startsWith("Cannot create the snapshot folder \"" +
+                                     QString::fromStdString(blocked) + "\": "))
+        << errors[0].toStdString();
+    EXPECT_TRUE(std::filesystem::is_directory(wanted));
+    EXPECT_TRUE(workspace->Settings().UseCCF);
+    EXPECT_EQ(workspace->Settings().CCF, wanted);
 }
 
 } // namespace

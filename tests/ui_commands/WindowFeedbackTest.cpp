@@ -20,6 +20,8 @@ TEST_F(WindowFeedbackTest, BusyWindowSaysWhatItWaitsForAndWhyItRefuses) {
     enum class Busy { Scan, Add };
     for (const Busy busy : {Busy::Scan, Busy::Add}) {
         CreateAndStart();
+        Hover("add a new section (tab)");
+        EXPECT_EQ(window->Status()->currentMessage(), "add a new section (tab)") << "idle";
         // The add's dialog checks the page first; the slow answer is the one waited for.
         server.SetReplies("/slow", {PageReply::Ok("page", busy == Busy::Scan ? 700 : 0),
                                     PageReply::Ok("page", 700)});
@@ -38,6 +40,8 @@ TEST_F(WindowFeedbackTest, BusyWindowSaysWhatItWaitsForAndWhyItRefuses) {
         EXPECT_TRUE(Find<QProgressBar>("pbMain")->isVisible());
         EXPECT_EQ(Panel(0), busy == Busy::Scan ? "Scanning... Default ... " + slow
                                                : "Checking " + slow + "...");
+        Hover("scan all the watches of every section");
+        EXPECT_EQ(window->Status()->currentMessage(), "") << "a hint must not hide the scan";
 
         Tabs()->setCurrentIndex(1);
         EXPECT_FALSE(Enabled("tbDeleteSection")) << "switching tabs while busy";

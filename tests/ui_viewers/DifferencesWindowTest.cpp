@@ -95,6 +95,22 @@ TEST(DifferencesWindowTest, StepsThroughTheChangesWithF7AndF8) {
     EXPECT_TRUE(window.findChild<QWidget*>("rbWholeText")->property("checked").toBool());
 }
 
+TEST(DifferencesWindowTest, F8BringsTheChangeToTheMiddleOfTheView) {
+    const Lines before = Numbered(300);
+    Lines after = before;
+    after[149] = "line 150 changed";
+    const auto compared = Compared(PlainRequest(before, after));
+    TfrmDifferences& window = *compared;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(window.windowHandle(), Qt::Key_F8);
+    ASSERT_EQ(window.SelectedText(), "changed");
+    QPlainTextEdit* memo = Memo(window);
+    const int lineHeight = memo->fontMetrics().height();
+    const int middle = memo->viewport()->height() / 2;
+    EXPECT_NEAR(memo->cursorRect().center().y(), middle, 2 * lineHeight);
+}
+
 TEST(DifferencesWindowTest, ChangedLinesKeepTwoLinesOfContextAndMarkOnlyRealGaps) {
     // Lines changed in a text of 14, and what the changed lines show.
     const struct {

@@ -21,7 +21,7 @@ protected:
 TEST_F(ViewCommandsTest, OpenDocMenuOpensTheVersionsOfTheSelectedWatchThroughTheShell) {
     QStringList captions;
     for (const QAction* action : Find<QMenu>("puOpenDoc")->actions()) {
-        captions << (action->isSeparator() ? "-" : action->text());
+        captions << (action->isSeparator() ? "-" : CaptionAsShown(action->text()));
     }
     EXPECT_EQ(captions,
               (QStringList{"- Open Watch -", "-", "Original", "Previous Change", "Current Change",

@@ -1,12 +1,37 @@
 #include "ui/common/Buttons.h"
 
+#include "ui/common/EnterKey.h"
+
 #include <QPushButton>
 #include <QToolButton>
 
 namespace zelmox {
 
+namespace {
+
+// A tool button takes only Space by itself; a keyboard user expects Return and Enter to press the
+// focused button as well.
+class KeyboardToolButton final : public QToolButton {
+public:
+    using QToolButton::QToolButton;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (IsEnterKey(*event)) {
+            // A held key presses once, and never reaches a dialog's default button.
+            if (!event->isAutoRepeat()) {
+                animateClick();
+            }
+            return;
+        }
+        QToolButton::keyPressEvent(event);
+    }
+};
+
+} // namespace
+
 QToolButton* MakeButton(const ButtonLook& look, QWidget* parent) {
-    auto* button = new QToolButton(parent);
+    QToolButton* button = new KeyboardToolButton(parent);
     button->setObjectName(look.Name);
     button->setText(look.Caption);
     if (!look.Hint.isEmpty()) {

@@ -32,6 +32,7 @@ struct ButtonLook {
     }
 };
 
+// Return and Enter press the button while it has the focus, as Space does.
 QToolButton* MakeButton(const ButtonLook& look, QWidget* parent = nullptr);
 
 // A small framed button that shows only an image from the program's icons ("folder", "play").

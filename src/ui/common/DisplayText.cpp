@@ -36,4 +36,20 @@ QString ShortenedName(const QString& name) {
     return name.first(headEnd) + ellipsis + name.sliced(tailStart);
 }
 
+QString LiteralCaption(const QString& text) {
+    return QString(text).replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+QString ShownCaption(const QString& caption) {
+    QString shown;
+    shown.reserve(caption.size());
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == QLatin1Char('&') && i + 1 < caption.size()) {
+            ++i;
+        }
+        shown += caption[i];
+    }
+    return shown;
+}
+
 } // namespace zelmox

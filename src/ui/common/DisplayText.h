@@ -18,4 +18,10 @@ std::string StoreText(const QString& text);
 inline constexpr qsizetype LongestShownName = 500;
 QString ShortenedName(const QString& name);
 
+// Menu items, tabs and buttons take a single "&" for the mark of their mnemonic letter. A name
+// from a list or a path is shown as a caption with its "&" kept as it is.
+QString LiteralCaption(const QString& text);
+// A caption as shown: "&&" is one "&", a single "&" only marks the letter after it.
+QString ShownCaption(const QString& caption);
+
 } // namespace zelmox

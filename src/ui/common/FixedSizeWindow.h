@@ -1,10 +1,22 @@
 #pragma once
 
+#include <QFontMetrics>
 #include <QScreen>
 #include <QSize>
 #include <QWidget>
 
 namespace zelmox {
+
+// Room for the icon and the buttons of a title bar beside its caption.
+inline constexpr int TitleBarButtonsWidth = 160;
+
+// How wide the window must be for its title bar to show the whole caption beside its buttons.
+// Title bars draw their captions in bold.
+inline int WidthShowingCaption(const QWidget& window, const QString& caption) {
+    QFont titleFont = window.font();
+    titleFont.setBold(true);
+    return QFontMetrics(titleFont).horizontalAdvance(caption) + TitleBarButtonsWidth;
+}
 
 // A window of one size: it cannot be resized, so its frame offers no maximise button either.
 inline void FixWindowSize(QWidget& window, QSize size) {

@@ -7,6 +7,7 @@
 #include "settings/Settings.h"
 #include "ui/common/Buttons.h"
 #include "ui/common/DisplayText.h"
+#include "ui/common/FieldLabel.h"
 #include "ui/common/FixedSizeWindow.h"
 #include "ui/common/Ports.h"
 #include "ui/dialogs/VisibleTextPanel.h"
@@ -82,10 +83,11 @@ void TfrmAddWatch::BuildControls() {
     sbGetLocalFile_->setObjectName(QStringLiteral("sbGetLocalFile"));
     sbGetLocalFile_->setText(QStringLiteral("..."));
     sbGetLocalFile_->setToolTip(QStringLiteral("pick from file system"));
-    detailsLayout->addWidget(new QLabel(QStringLiteral("Description")), 0, 0, 1, 2);
+    detailsLayout->addWidget(LabelFor(QStringLiteral("Description"), eDescription_), 0, 0, 1, 2);
     detailsLayout->addWidget(eDescription_, 1, 0, 1, 2);
-    detailsLayout->addWidget(new QLabel(QStringLiteral("Address (either http:// or file system)")),
-                             2, 0, 1, 2);
+    detailsLayout->addWidget(
+        LabelFor(QStringLiteral("Address (either http:// or file system)"), ePageAddress_), 2, 0, 1,
+        2);
     detailsLayout->addWidget(ePageAddress_, 3, 0);
     detailsLayout->addWidget(sbGetLocalFile_, 3, 1);
     layout->addWidget(details);

@@ -1,5 +1,6 @@
 #include "ui/dialogs/TfrmCustomInterval.h"
 
+#include "ui/common/FieldLabel.h"
 #include "ui/common/FixedSizeWindow.h"
 #include "ui/common/Ports.h"
 
@@ -21,8 +22,7 @@ TfrmCustomInterval::TfrmCustomInterval(UserPrompts& prompts, QWidget* parent)
     seInterval_->setObjectName(QStringLiteral("seInterval"));
     seInterval_->setRange(1, 999);
     seInterval_->setValue(1);
-    auto* label = new QLabel(QStringLiteral("Custom Autoscan Interval"));
-    label->setBuddy(seInterval_);
+    QLabel* label = LabelFor(QStringLiteral("Custom Autoscan Interval"), seInterval_);
     cbIntervalType_->setObjectName(QStringLiteral("cbIntervalType"));
     cbIntervalType_->setAccessibleName(QStringLiteral("Unit"));
     cbIntervalType_->addItems(
@@ -43,7 +43,9 @@ TfrmCustomInterval::TfrmCustomInterval(UserPrompts& prompts, QWidget* parent)
     connect(buttons, &QDialogButtonBox::accepted, this, &TfrmCustomInterval::bOKClick);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
-    FixWindowSize(*this, QSize(ClientWidth, ClientHeight).expandedTo(sizeHint()));
+    const QSize classic(std::max(ClientWidth, WidthShowingCaption(*this, windowTitle())),
+                        ClientHeight);
+    FixWindowSize(*this, classic.expandedTo(sizeHint()));
     CentreOnScreen(*this);
 }
 

@@ -46,7 +46,12 @@ TfrmImport::TfrmImport(UserPrompts& prompts, QWidget* parent) : QDialog(parent),
     note->setWordWrap(true);
     eFilename_ = new QLineEdit;
     eFilename_->setObjectName(QStringLiteral("eFilename"));
+    // The name comes from the chooser only; the box looks as read-only as it is, so that nobody
+    // types into it in vain.
     eFilename_->setReadOnly(true);
+    QPalette readOnlyLook = eFilename_->palette();
+    readOnlyLook.setColor(QPalette::Base, readOnlyLook.color(QPalette::Window));
+    eFilename_->setPalette(readOnlyLook);
     auto* fileLabel = new QLabel(QStringLiteral("Filename of import list"));
     fileLabel->setBuddy(eFilename_);
     QToolButton* browse = MakeImageButton(QStringLiteral("sbImport"), QStringLiteral("folder"),

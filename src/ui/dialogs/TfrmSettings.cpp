@@ -1,9 +1,11 @@
 #include "ui/dialogs/TfrmSettings.h"
 
 #include "core/FolderPath.h"
+#include "core/Result.h"
 #include "settings/Settings.h"
 #include "ui/common/Buttons.h"
 #include "ui/common/DisplayText.h"
+#include "ui/common/FieldLabel.h"
 #include "ui/common/Ports.h"
 
 #include <QButtonGroup>
@@ -65,13 +67,6 @@ QCheckBox* MakeCheckBox(const char* name, const char* caption) {
     return Named(new QCheckBox(QString::fromLatin1(caption)), name);
 }
 
-// A label for a field, which a screen reader then reads with it.
-QLabel* LabelFor(const char* caption, QWidget* field) {
-    auto* label = new QLabel(QString::fromLatin1(caption));
-    label->setBuddy(field);
-    return label;
-}
-
 QToolButton* MakePageButton(const char* name, const char* caption, const char* image) {
     auto* button = MakeImageButton(QString::fromLatin1(name), QString::fromLatin1(image),
                                    QString::fromLatin1(caption));
@@ -92,10 +87,11 @@ QPushButton* MakeButton(const char* name, const char* caption) {
 
 } // namespace
 
-TfrmSettings::TfrmSettings(TSettings& settings, std::string defaultDataFolder, UserPrompts& prompts,
-                           SoundPlayer& sounds, QWidget* parent)
-    : QDialog(parent), settings_(settings), defaultDataFolder_(std::move(defaultDataFolder)),
-      prompts_(prompts), sounds_(sounds) {
+TfrmSettings::TfrmSettings(TSettings& settings, std::string defaultDataFolder,
+                           FolderMaker makeFolder, UserPrompts& prompts, SoundPlayer& sounds,
+                           QWidget* parent)
+    : QDialog(parent), settings_(settings), makeFolder_(std::move(makeFolder)),
+      defaultDataFolder_(std::move(defaultDataFolder)), prompts_(prompts), sounds_(sounds) {
     setObjectName(QStringLiteral("frmSettings"));
     setWindowTitle(QStringLiteral("Settings"));
     setFixedSize(DialogWidth, DialogHeight);
@@ -382,7 +378,7 @@ bool TfrmSettings::ValuesAreSound() {
 void TfrmSettings::bSaveClick() {
     // Nothing is copied until every value can be: a half-saved dialog would leave the settings
     // half old and half new.
-    if (!ValuesAreSound()) {
+    if (!ValuesAreSound() || !CustomFolderMade()) {
         return;
     }
     settings_.HTTPPort = PortValue(eCHTTPPort_->text());
@@ -406,12 +402,32 @@ void TfrmSettings::bSaveClick() {
     settings_.SoundFinished = SoundText(SoundRowCount - 1);
     settings_.UseCCF = cbUseCCF_->isChecked();
     if (settings_.UseCCF) {
-        settings_.CCF = AsFolder(Edited(eCCFolder_, settings_.CCF));
+        settings_.CCF = EditedCustomFolder();
         eCCFolder_->setText(ShowText(settings_.CCF));
     } else {
         settings_.CCF = defaultDataFolder_;
     }
     accept();
+}
+
+std::string TfrmSettings::EditedCustomFolder() const {
+    return AsFolder(Edited(eCCFolder_, settings_.CCF));
+}
+
+// A folder that does not exist would lose the versions of every change found: it is made now, or
+// refused while the user is there to choose another.
+bool TfrmSettings::CustomFolderMade() {
+    if (!cbUseCCF_->isChecked()) {
+        return true;
+    }
+    const Result made = makeFolder_(EditedCustomFolder());
+    if (!made.Ok) {
+        ShowPage(PageGeneral);
+        prompts_.Error(ShowText(made.Error));
+        eCCFolder_->setFocus();
+        eCCFolder_->selectAll();
+    }
+    return made.Ok;
 }
 
 } // namespace zelmox

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <array>
+#include <functional>
 #include <string>
 
 class QButtonGroup;
@@ -15,6 +16,7 @@ namespace zelmox {
 
 class SoundPlayer;
 class UserPrompts;
+struct Result;
 struct TSettings;
 
 // The settings dialog: general behaviour, connection and sounds on three pages. It edits the
@@ -27,9 +29,13 @@ public:
     // The four scan types' rows, then the "scan finished" row.
     static constexpr int SoundRowCount = 5;
 
-    // defaultDataFolder is the snapshot folder when no custom folder is used.
-    TfrmSettings(TSettings& settings, std::string defaultDataFolder, UserPrompts& prompts,
-                 SoundPlayer& sounds, QWidget* parent = nullptr);
+    // Makes the snapshot folder, or says why it cannot.
+    using FolderMaker = std::function<Result(const std::string& folder)>;
+
+    // defaultDataFolder is the snapshot folder when no custom folder is used. A custom folder is
+    // made when the settings are saved: one that cannot be made is refused.
+    TfrmSettings(TSettings& settings, std::string defaultDataFolder, FolderMaker makeFolder,
+                 UserPrompts& prompts, SoundPlayer& sounds, QWidget* parent = nullptr);
 
     // Copies the settings into the controls.
     void BuildSettingsDisplay();
@@ -63,10 +69,14 @@ private:
     QLayout* BuildButtonRow();
     // False after showing the first control whose value cannot be saved, and what is wrong.
     bool ValuesAreSound();
+    // False after saying why the custom folder cannot be made.
+    bool CustomFolderMade();
+    std::string EditedCustomFolder() const;
     std::string SoundText(int row) const;
     void SetSoundText(int row, const std::string& bytes);
 
     TSettings& settings_;
+    FolderMaker makeFolder_;
     const std::string defaultDataFolder_;
     UserPrompts& prompts_;
     SoundPlayer& sounds_;

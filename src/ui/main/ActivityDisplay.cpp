@@ -1,5 +1,6 @@
 #include "ui/main/ActivityDisplay.h"
 
+#include "core/LineText.h"
 #include "ui/common/DisplayText.h"
 #include "ui/main/StatusPanels.h"
 #include "workspace/Workspace.h"
@@ -15,10 +16,11 @@ ActivityDisplay::ActivityDisplay(Workspace& workspace, StatusPanels& status, QPr
     connect(&workspace, &Workspace::ScanStepped, this, &ActivityDisplay::Step);
     connect(&workspace, &Workspace::RowAwaited, this, &ActivityDisplay::ShowAwaitedRow);
     connect(&workspace, &Workspace::ScanFinished, this, &ActivityDisplay::End);
+    connect(&workspace, &Workspace::ScanFinished, this, &ActivityDisplay::TellLostCopies);
     // An add's first fetch of a slow page would otherwise leave every button grey without a word.
     connect(&workspace, &Workspace::AddStarted, this, [this](const QByteArray& address) {
-        status_.SetPanel0(QStringLiteral("Checking ") + ShowText(address.toStdString()) +
-                          QStringLiteral("..."));
+        status_.ShowActivity(QStringLiteral("Checking ") + ShowText(address.toStdString()) +
+                             QStringLiteral("..."));
         ShowProgress(0, 0);
     });
     connect(&workspace, &Workspace::AddFinished, this, [this] {
@@ -32,7 +34,7 @@ ActivityDisplay::ActivityDisplay(Workspace& workspace, StatusPanels& status, QPr
     connect(
         &workspace, &Workspace::ImportProgress, this, [this](int line, const QByteArray& address) {
             progress_.setValue(line);
-            status_.SetPanel0(QStringLiteral("Importing... ") + ShowText(address.toStdString()));
+            status_.ShowActivity(QStringLiteral("Importing... ") + ShowText(address.toStdString()));
         });
     connect(&workspace, &Workspace::ImportFinished, this, &ActivityDisplay::End);
 }
@@ -60,13 +62,29 @@ void ActivityDisplay::Step() {
 
 void ActivityDisplay::ShowAwaitedRow(int tab, int row) {
     const Section& section = workspace_.Model().Tab(tab);
-    status_.SetPanel0(QStringLiteral("Scanning... ") + ShowText(section.Name) +
-                      QStringLiteral(" ... ") + ShowText(section.Row(row).Cells[ColAddress]));
+    status_.ShowActivity(QStringLiteral("Scanning... ") + ShowText(section.Name) +
+                         QStringLiteral(" ... ") + ShowText(section.Row(row).Cells[ColAddress]));
+}
+
+// The scan log says which copies were lost; the window says that some were, where the user looks.
+void ActivityDisplay::TellLostCopies() {
+    const int watches = workspace_.SnapshotFailures();
+    if (watches == 0) {
+        return;
+    }
+    const QString folder = ShortenedName(ShowText(ControlsToSpaces(workspace_.SnapshotFolder())));
+    const QString lost =
+        (watches == 1 ? QStringLiteral("The copies of 1 changed watch")
+                      : QStringLiteral("The copies of %1 changed watches").arg(watches)) +
+        QStringLiteral(" could not be saved in \"%1\": see the log window.").arg(folder);
+    // Marked out for a while, and kept in panel 0 until the next scan, add or import.
+    status_.SetPanel0(lost);
+    status_.ShowNotice(lost);
 }
 
 void ActivityDisplay::End() {
     progress_.hide();
-    status_.SetPanel0(QString());
+    status_.EndActivity();
 }
 
 } // namespace zelmox

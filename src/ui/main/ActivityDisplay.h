@@ -11,7 +11,8 @@ class Workspace;
 
 // Shows what the list is busy with: the progress bar and the text of the status bar's first
 // panel during a scan ("Scanning... " with the row awaited), the first fetch of an added watch
-// ("Checking ...") and an import ("Importing... ").
+// ("Checking ...") and an import ("Importing... "). After a scan it tells when the copies of
+// changed watches could not be saved.
 class ActivityDisplay : public QObject {
     Q_OBJECT
 
@@ -27,6 +28,7 @@ private:
     void Step();
     void ShowAwaitedRow(int tab, int row);
     void End();
+    void TellLostCopies();
 
     Workspace& workspace_;
     StatusPanels& status_;

@@ -11,10 +11,10 @@ namespace zelmox {
 ClearCommands::ClearCommands(Workspace& workspace, UserPrompts& prompts, MainView& view,
                              TrayCommands& tray, QMenu* toolsMenu)
     : QObject(toolsMenu), workspace_(workspace), prompts_(prompts), view_(view), tray_(tray) {
-    toolsMenu->addAction(QStringLiteral("Clear all"), this, &ClearCommands::miClearAllClick)
+    toolsMenu->addAction(QStringLiteral("&Clear all"), this, &ClearCommands::miClearAllClick)
         ->setObjectName(QStringLiteral("miClearAll"));
     toolsMenu
-        ->addAction(QStringLiteral("Clear all in the current section"), this,
+        ->addAction(QStringLiteral("Clear all in the current &section"), this,
                     &ClearCommands::miClearThisTabClick)
         ->setObjectName(QStringLiteral("miClearThisTab"));
 }

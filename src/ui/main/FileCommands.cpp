@@ -41,19 +41,19 @@ FileCommands::FileCommands(Workspace& workspace, UserPrompts& prompts, MainView&
         fileMenu->insertAction(exit, action);
         return action;
     };
-    add(QStringLiteral("Load1"), QStringLiteral("Open"), &FileCommands::Load1Click);
-    add(QStringLiteral("Merge1"), QStringLiteral("Merge"), &FileCommands::Merge1Click)
+    add(QStringLiteral("Load1"), QStringLiteral("&Open"), &FileCommands::Load1Click);
+    add(QStringLiteral("Merge1"), QStringLiteral("&Merge"), &FileCommands::Merge1Click)
         ->setShortcut(QKeySequence(QStringLiteral("Ctrl+M")));
-    add(QStringLiteral("New"), QStringLiteral("Close"), &FileCommands::NewClick);
+    add(QStringLiteral("New"), QStringLiteral("&Close"), &FileCommands::NewClick);
     fileMenu->insertSeparator(exit);
-    add(QStringLiteral("Save1"), QStringLiteral("Save"), &FileCommands::Save1Click)
+    add(QStringLiteral("Save1"), QStringLiteral("&Save"), &FileCommands::Save1Click)
         ->setShortcut(QKeySequence(QStringLiteral("Ctrl+S")));
-    add(QStringLiteral("SaveAs1"), QStringLiteral("Save As"), &FileCommands::SaveAs1Click);
-    miSetAsDefault_ = add(QStringLiteral("miSetAsDefault"), QStringLiteral("Set As Default"),
+    add(QStringLiteral("SaveAs1"), QStringLiteral("Save &As"), &FileCommands::SaveAs1Click);
+    miSetAsDefault_ = add(QStringLiteral("miSetAsDefault"), QStringLiteral("Set As &Default"),
                           &FileCommands::miSetAsDefaultClick);
     miSetAsDefault_->setEnabled(false);
     fileMenu->insertSeparator(exit);
-    miRecentFiles_ = new QMenu(QStringLiteral("Recent Files"), fileMenu);
+    miRecentFiles_ = new QMenu(QStringLiteral("&Recent Files"), fileMenu);
     miRecentFiles_->setObjectName(QStringLiteral("miRecentFiles"));
     fileMenu->insertMenu(exit, miRecentFiles_);
     fileMenu->insertSeparator(exit);
@@ -220,7 +220,7 @@ void FileCommands::BuildRecentDocsMenu() {
     const TSettings& settings = workspace_.Settings();
     for (int number = 1; number <= settings.RecentlyCount; ++number) {
         const QString path = ShowText(settings.Recent[static_cast<std::size_t>(number - 1)]);
-        QAction* item = miRecentFiles_->addAction(path);
+        QAction* item = miRecentFiles_->addAction(LiteralCaption(path));
         item->setData(number);
         connect(item, &QAction::triggered, this, [this, number] { MenuOpenRecent(number); });
     }

@@ -23,15 +23,16 @@ HelpCommands::HelpCommands(ShellOpener& shell, QWidget* window, QMenu* helpMenu)
       frmAbout_(new TfrmAbout(VersionText(), shell, window)) {
     frmAbout_->setWindowModality(Qt::ApplicationModal);
 
-    QAction* website = helpMenu->addAction(QStringLiteral("Zelmox Website"), this,
+    QAction* website = helpMenu->addAction(QStringLiteral("Zelmox &Website"), this,
                                            &HelpCommands::ZelmoxWebsite1Click);
     website->setObjectName(QStringLiteral("ZelmoxWebsite1"));
-    QAction* check = helpMenu->addAction(QStringLiteral("Check for updates"), this,
+    QAction* check = helpMenu->addAction(QStringLiteral("&Check for updates"), this,
                                          &HelpCommands::Checkforupdates1Click);
     check->setObjectName(QStringLiteral("Checkforupdates1"));
     check->setShortcut(Qt::Key_F2);
     helpMenu->addSeparator();
-    QAction* about = helpMenu->addAction(QStringLiteral("About"), this, &HelpCommands::About1Click);
+    QAction* about =
+        helpMenu->addAction(QStringLiteral("&About"), this, &HelpCommands::About1Click);
     about->setObjectName(QStringLiteral("About1"));
     about->setShortcut(Qt::Key_F3);
 }

@@ -22,10 +22,10 @@ const QString AppendQuestion = QStringLiteral(
 ListCommands::ListCommands(Workspace& workspace, UserPrompts& prompts, MainView& view,
                            QMenu* fileMenu, QAction* before)
     : QObject(fileMenu), workspace_(workspace), prompts_(prompts), view_(view) {
-    auto* export1 = new QAction(QStringLiteral("Export List"), fileMenu);
+    auto* export1 = new QAction(QStringLiteral("&Export List"), fileMenu);
     export1->setObjectName(QStringLiteral("Export1"));
     connect(export1, &QAction::triggered, this, &ListCommands::Export1Click);
-    auto* import1 = new QAction(QStringLiteral("Import Watches"), fileMenu);
+    auto* import1 = new QAction(QStringLiteral("&Import Watches"), fileMenu);
     import1->setObjectName(QStringLiteral("Import1"));
     connect(import1, &QAction::triggered, this, &ListCommands::Import1Click);
     fileMenu->insertActions(before, {export1, import1});

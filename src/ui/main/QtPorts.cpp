@@ -3,6 +3,7 @@
 #include "core/WaveLength.h"
 #include "ui/common/AddressUrl.h"
 #include "ui/common/DisplayText.h"
+#include "ui/common/FixedSizeWindow.h"
 #include "ui/dialogs/TfChooseDir.h"
 #include "ui/main/Images.h"
 
@@ -37,9 +38,6 @@ QString Shown(const QString& text) {
     }
     return lines.join(QLatin1Char('\n'));
 }
-
-// Room for the icon and the buttons of a dialog's title bar.
-constexpr int TitleBarButtonsWidth = 160;
 
 } // namespace
 
@@ -80,9 +78,8 @@ QString QtUserPrompts::AskText(const QString& caption, const QString& prompt,
     dialog.setWindowTitle(caption);
     dialog.setLabelText(prompt);
     dialog.setTextValue(initial);
-    // Wide enough that the title bar shows the whole caption beside its buttons.
-    const int captionWidth = dialog.fontMetrics().horizontalAdvance(caption) + TitleBarButtonsWidth;
-    dialog.resize(std::max(dialog.sizeHint().width(), captionWidth), dialog.sizeHint().height());
+    dialog.resize(std::max(dialog.sizeHint().width(), WidthShowingCaption(dialog, caption)),
+                  dialog.sizeHint().height());
     return dialog.exec() == QDialog::Accepted ? dialog.textValue() : QString();
 }
 

@@ -1,6 +1,7 @@
 #include "ui/main/SectionGrid.h"
 
 #include "core/Section.h"
+#include "ui/common/EnterKey.h"
 #include "ui/main/SectionTableModel.h"
 
 #include <QHeaderView>
@@ -114,6 +115,10 @@ void SectionGrid::resizeEvent(QResizeEvent* event) {
 void SectionGrid::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier) {
         emit DeleteKeyPressed();
+        return;
+    }
+    if (IsEnterKey(*event)) {
+        emit EnterKeyPressed();
         return;
     }
     QTableView::keyPressEvent(event);

@@ -37,6 +37,8 @@ public:
 signals:
     void SortRequested(int clickedColumn);
     void DeleteKeyPressed();
+    // Return or Enter on a row: it is chosen as by a double click.
+    void EnterKeyPressed();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -3,6 +3,7 @@
 #include "ui/common/DisplayText.h"
 #include "ui/main/Images.h"
 #include "ui/main/SectionGrid.h"
+#include "ui/main/SectionTabBar.h"
 #include "ui/main/SectionTableModel.h"
 #include "ui/main/WatchGridDelegate.h"
 #include "workspace/Workspace.h"
@@ -15,6 +16,7 @@ SectionTabs::SectionTabs(Workspace& workspace, const TSettings& settings, QWidge
     : QTabWidget(parent), workspace_(workspace), settings_(settings),
       delegate_(new WatchGridDelegate(settings, this)) {
     setObjectName(QStringLiteral("pcMain"));
+    setTabBar(new SectionTabBar(this));
     Rebuild();
     ConnectWorkspace();
 }
@@ -25,7 +27,7 @@ void SectionTabs::ConnectWorkspace() {
     connect(&workspace_, &Workspace::SectionAdded, this, &SectionTabs::AppendSection);
     connect(&workspace_, &Workspace::SectionRemoved, this, &SectionTabs::RemovePage);
     connect(&workspace_, &Workspace::SectionRenamed, this,
-            [this](int tab) { setTabText(tab, ShowText(workspace_.Model().Tab(tab).Name)); });
+            [this](int tab) { setTabText(tab, TabCaption(tab)); });
     connect(&workspace_, &Workspace::SectionMarkChanged, this, &SectionTabs::SetChangeImage);
     connect(&workspace_, &Workspace::RowChanged, this,
             [this](int tab, int row) { TableOf(tab).RowChanged(row); });
@@ -69,6 +71,7 @@ QWidget* SectionTabs::MakePage(int tabIndex) {
                                             : QStringLiteral("sg%1").arg(section.Slot() + 1));
     layout->addWidget(grid);
     connect(grid, &QTableView::doubleClicked, this, &SectionTabs::GridDoubleClicked);
+    connect(grid, &SectionGrid::EnterKeyPressed, this, &SectionTabs::GridDoubleClicked);
     grid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grid, &QWidget::customContextMenuRequested, this, [this, grid](const QPoint& at) {
         emit GridMenuRequested(grid->viewport()->mapToGlobal(at));
@@ -82,6 +85,11 @@ QWidget* SectionTabs::MakePage(int tabIndex) {
     connect(grid, &SectionGrid::SortRequested, this,
             [this, page](int column) { emit SortRequested(indexOf(page), column); });
     return page;
+}
+
+// A section called "News & Weather" keeps its "&" on the tab.
+QString SectionTabs::TabCaption(int tabIndex) const {
+    return LiteralCaption(ShowText(workspace_.Model().Tab(tabIndex).Name));
 }
 
 int SectionTabs::SelectedRow() const {
@@ -105,7 +113,7 @@ void SectionTabs::Rebuild() {
         const QSignalBlocker blocker(this);
         const SectionModel& model = workspace_.Model();
         for (int tab = 0; tab < model.TabCount(); ++tab) {
-            addTab(MakePage(tab), ShowText(model.Tab(tab).Name));
+            addTab(MakePage(tab), TabCaption(tab));
             SetChangeImage(tab, model.Tab(tab).ChangeMark);
         }
         setCurrentIndex(model.ActiveTab());
@@ -114,7 +122,7 @@ void SectionTabs::Rebuild() {
 }
 
 void SectionTabs::AppendSection(int tabIndex) {
-    addTab(MakePage(tabIndex), ShowText(workspace_.Model().Tab(tabIndex).Name));
+    addTab(MakePage(tabIndex), TabCaption(tabIndex));
     setCurrentIndex(tabIndex);
 }
 

@@ -38,6 +38,7 @@ private:
     // The table of a section's page; every section of the list has one.
     class SectionTableModel& TableOf(int tabIndex) const;
     QWidget* MakePage(int tabIndex);
+    QString TabCaption(int tabIndex) const;
     void RemoveAllPages();
     // Every page anew from the list (after a load, a merge or a close).
     void Rebuild();

@@ -1,5 +1,6 @@
 #include "ui/main/SettingsCommands.h"
 
+#include "settings/PrivateFolder.h"
 #include "ui/dialogs/TfrmSettings.h"
 #include "workspace/Workspace.h"
 
@@ -14,7 +15,7 @@ SettingsCommands::SettingsCommands(Workspace& workspace, UserPrompts& prompts, S
     QMenu* edit = menuBar->addMenu(QStringLiteral("&Edit"));
     edit->setObjectName(QStringLiteral("Edit1"));
     QAction* settings1 =
-        edit->addAction(QStringLiteral("Settings"), this, &SettingsCommands::Settings1Click);
+        edit->addAction(QStringLiteral("&Settings"), this, &SettingsCommands::Settings1Click);
     settings1->setObjectName(QStringLiteral("Settings1"));
     settings1->setShortcut(QKeySequence(Qt::Key_F10));
 }
@@ -27,8 +28,8 @@ void SettingsCommands::Settings1Click() {
 }
 
 bool SettingsCommands::ShowSettingsDialog() {
-    TfrmSettings dialog(workspace_.Settings(), workspace_.Paths().DataFolder, prompts_, sounds_,
-                        window_);
+    TfrmSettings dialog(workspace_.Settings(), workspace_.Paths().DataFolder, &CreateSnapshotFolder,
+                        prompts_, sounds_, window_);
     dialog.BuildSettingsDisplay();
     connect(&dialog, &TfrmSettings::HelpRequested, &dialog,
             [&dialog, this](const QString& page) { help_(page, &dialog); });

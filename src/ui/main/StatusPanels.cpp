@@ -10,6 +10,12 @@ namespace zelmox {
 namespace {
 
 constexpr int CountPanelWidth = 55;
+// Room between the last panel and the window's edge: without a size grip the panel's frame would
+// end on the edge, and its right border would not show.
+constexpr int RightMargin = 3;
+// What each count panel counts, told by its tooltip.
+constexpr const char* CountHints[] = {"Watches in this section", "Watches in all sections",
+                                      "Changed watches"};
 const QString NoticeStyle =
     QStringLiteral("QLabel { background-color: #fff2a8; color: black; font-weight: bold; }");
 
@@ -21,6 +27,7 @@ StatusPanels::StatusPanels(QWidget* window) : QStatusBar(window) {
     window->installEventFilter(this);
     setObjectName(QStringLiteral("StatusBar1"));
     setSizeGripEnabled(false);
+    setContentsMargins(0, 0, RightMargin, 0);
     for (int panel = 0; panel < 4; ++panel) {
         panels_[panel] = new QLabel(this);
         panels_[panel]->setObjectName(QStringLiteral("StatusPanel%1").arg(panel));
@@ -30,6 +37,7 @@ StatusPanels::StatusPanels(QWidget* window) : QStatusBar(window) {
             addWidget(panels_[panel], 1);
         } else {
             panels_[panel]->setFixedWidth(CountPanelWidth);
+            panels_[panel]->setToolTip(QString::fromLatin1(CountHints[panel - 1]));
             addPermanentWidget(panels_[panel]);
         }
     }
@@ -42,6 +50,17 @@ void StatusPanels::SetPanel0(const QString& text) {
     if (!ShowsNotice()) {
         panels_[0]->setText(text);
     }
+}
+
+void StatusPanels::ShowActivity(const QString& text) {
+    showsActivity_ = true;
+    clearMessage();
+    SetPanel0(text);
+}
+
+void StatusPanels::EndActivity() {
+    showsActivity_ = false;
+    SetPanel0(QString());
 }
 
 void StatusPanels::ShowNotice(const QString& text) {
@@ -65,7 +84,7 @@ bool StatusPanels::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void StatusPanels::ShowHint(const QString& hint) {
-    if (!ShowsNotice()) {
+    if (!ShowsNotice() && !showsActivity_) {
         showMessage(hint);
     }
 }

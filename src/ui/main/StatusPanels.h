@@ -21,7 +21,12 @@ public:
     // Shows the hints of the controls of window.
     explicit StatusPanels(QWidget* window);
 
+    // Panel 0's own text; the hint of a control covers it while the pointer is over the control.
     void SetPanel0(const QString& text);
+    // What the list is busy with ("Scanning... "): it stays in view over the hints until the
+    // activity ends, when panel 0 is emptied.
+    void ShowActivity(const QString& text);
+    void EndActivity();
     // A word the user must see, such as why a command was refused. It is marked out in panel 0
     // and stays for NoticeMs, whatever hints the pointer passes over meanwhile.
     void ShowNotice(const QString& text);
@@ -40,6 +45,7 @@ private:
 
     QLabel* panels_[4];
     QString panel0Text_;
+    bool showsActivity_ = false;
     QTimer noticeTimer_;
 };
 

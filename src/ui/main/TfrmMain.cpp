@@ -134,7 +134,7 @@ void TfrmMain::MakeCommands(const MainWindowPorts& ports) {
 void TfrmMain::BuildMenus() {
     fileMenu_ = menuBar()->addMenu(QStringLiteral("&File"));
     fileMenu_->setObjectName(QStringLiteral("File1"));
-    fileMenu_->addAction(QStringLiteral("Exit"), this, &QWidget::close)
+    fileMenu_->addAction(QStringLiteral("E&xit"), this, &QWidget::close)
         ->setObjectName(QStringLiteral("Close1"));
     // The Edit menu comes between File and these two.
     toolsMenu_ = new QMenu(QStringLiteral("&Tools"), this);

@@ -1,6 +1,7 @@
 #include "ui/main/TrayCommands.h"
 
 #include "ui/main/ControlState.h"
+#include "ui/main/PopupMenu.h"
 #include "ui/main/ProgramVersion.h"
 #include "ui/main/QtPorts.h"
 
@@ -30,21 +31,20 @@ TrayCommands::TrayCommands(TrayIcon* tray, QWidget* window) : QObject(window) {
 }
 
 void TrayCommands::BuildMenu(QWidget* window) {
-    puToolTray_ = new QMenu(window);
-    puToolTray_->setObjectName(QStringLiteral("puToolTray"));
+    puToolTray_ = new PopupMenu(QStringLiteral("puToolTray"), window);
     puToolTray_->addAction(Hint())->setEnabled(false);
     puToolTray_->addSeparator();
-    puToolTray_->addAction(QStringLiteral("restore"), this, &TrayCommands::RestoreRequested)
+    puToolTray_->addAction(QStringLiteral("&restore"), this, &TrayCommands::RestoreRequested)
         ->setObjectName(QStringLiteral("restore1"));
     puToolTray_->addSeparator();
     miTTStart_ =
-        puToolTray_->addAction(QStringLiteral("start"), this, &TrayCommands::AutoScanToggled);
+        puToolTray_->addAction(QStringLiteral("&start"), this, &TrayCommands::AutoScanToggled);
     miTTStart_->setObjectName(QStringLiteral("miTTStart"));
     miTTStop_ =
-        puToolTray_->addAction(QStringLiteral("stop"), this, &TrayCommands::AutoScanToggled);
+        puToolTray_->addAction(QStringLiteral("sto&p"), this, &TrayCommands::AutoScanToggled);
     miTTStop_->setObjectName(QStringLiteral("miTTStop"));
     puToolTray_->addSeparator();
-    puToolTray_->addAction(QStringLiteral("clear"), this, &TrayCommands::ClearAllRequested)
+    puToolTray_->addAction(QStringLiteral("&clear"), this, &TrayCommands::ClearAllRequested)
         ->setObjectName(QStringLiteral("clear2"));
 }
 

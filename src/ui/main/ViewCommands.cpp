@@ -5,6 +5,7 @@
 #include "ui/common/DisplayText.h"
 #include "ui/main/ControlState.h"
 #include "ui/main/MainView.h"
+#include "ui/main/PopupMenu.h"
 #include "ui/viewers/TfrmComparison.h"
 #include "ui/viewers/TfrmDifferences.h"
 #include "ui/viewers/TfrmHelp.h"
@@ -33,13 +34,13 @@ void ViewCommands::Apply(const ControlStates& states) const {
 void ViewCommands::AddMenuItems(QMenu& tools, QMenu& help) {
     tools.addSeparator();
     QAction* info1 =
-        tools.addAction(QStringLiteral("Information"), this, &ViewCommands::Info1Click);
+        tools.addAction(QStringLiteral("&Information"), this, &ViewCommands::Info1Click);
     info1->setObjectName(QStringLiteral("Info1"));
     info1->setShortcut(Qt::Key_F4);
     tools.addSeparator();
-    tools.addAction(QStringLiteral("Log Window"), this, &ViewCommands::LogWindow1Click)
+    tools.addAction(QStringLiteral("&Log Window"), this, &ViewCommands::LogWindow1Click)
         ->setObjectName(QStringLiteral("LogWindow1"));
-    QAction* help2 = help.addAction(QStringLiteral("Help"), this, &ViewCommands::Help2Click);
+    QAction* help2 = help.addAction(QStringLiteral("&Help"), this, &ViewCommands::Help2Click);
     help2->setObjectName(QStringLiteral("Help2"));
     help2->setShortcut(Qt::Key_F1);
     help.addSeparator();
@@ -51,8 +52,7 @@ HelpOpener ViewCommands::HelpPages() const {
 }
 
 void ViewCommands::BuildOpenDocMenu(QWidget* window) {
-    puOpenDoc_ = new QMenu(window);
-    puOpenDoc_->setObjectName(QStringLiteral("puOpenDoc"));
+    puOpenDoc_ = new PopupMenu(QStringLiteral("puOpenDoc"), window);
     puOpenDoc_->addAction(QStringLiteral("- Open Watch -"))->setEnabled(false);
     puOpenDoc_->addSeparator();
     const auto add = [this](const char* caption, const char* name,
@@ -61,14 +61,14 @@ void ViewCommands::BuildOpenDocMenu(QWidget* window) {
         action->setObjectName(QString::fromLatin1(name));
         return action;
     };
-    add("Original", "miOriginal", &ViewCommands::miOriginalClick);
-    add("Previous Change", "miPrevious", &ViewCommands::miPreviousClick);
-    add("Current Change", "miCurrent", &ViewCommands::miCurrentClick);
-    miDifferences_ = add("Differences", "miDifferences", &ViewCommands::miDifferencesClick);
+    add("&Original", "miOriginal", &ViewCommands::miOriginalClick);
+    add("&Previous Change", "miPrevious", &ViewCommands::miPreviousClick);
+    add("&Current Change", "miCurrent", &ViewCommands::miCurrentClick);
+    miDifferences_ = add("&Differences", "miDifferences", &ViewCommands::miDifferencesClick);
     puOpenDoc_->addSeparator();
-    add("Live Version", "miLive", &ViewCommands::miLiveClick);
+    add("&Live Version", "miLive", &ViewCommands::miLiveClick);
     puOpenDoc_->addSeparator();
-    information1_ = add("Information", "Information1", &ViewCommands::Information1Click);
+    information1_ = add("&Information", "Information1", &ViewCommands::Information1Click);
 }
 
 // The right-click selected its row; the items follow the selection as the buttons do.

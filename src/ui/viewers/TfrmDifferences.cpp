@@ -335,7 +335,8 @@ void TfrmDifferences::SelectChange(int change) {
         cursor.setPosition(found->Start);
         cursor.setPosition(found->End, QTextCursor::KeepAnchor);
         memoDifferences_->setTextCursor(cursor);
-        memoDifferences_->ensureCursorVisible();
+        // The change comes to the middle, with as much of its context above as below.
+        memoDifferences_->centerCursor();
     }
     UpdateButtons();
 }

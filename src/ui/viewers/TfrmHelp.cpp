@@ -9,7 +9,6 @@
 #include <QScreen>
 #include <QToolBar>
 #include <QToolButton>
-#include <QVBoxLayout>
 #include <QWindow>
 
 static void InitialiseHelpPages() {
@@ -41,7 +40,7 @@ QToolButton* MakeHelpButton(const char* name, const char* caption, const char* h
 } // namespace
 
 TfrmHelp::TfrmHelp(ShellOpener& shell, QWidget* parent)
-    : QWidget(parent, Qt::Window),
+    : QMainWindow(parent),
       tbBack_(MakeHelpButton("tbBack", "Back", "previous page", QStyle::SP_ArrowBack)),
       tbForward_(MakeHelpButton("tbForward", "Forward", "next page", QStyle::SP_ArrowForward)),
       cbNavigate_(new QComboBox), wbMain_(new HelpBrowser(shell)) {
@@ -63,8 +62,11 @@ TfrmHelp::TfrmHelp(ShellOpener& shell, QWidget* parent)
     tbForward_->setEnabled(false);
     wbMain_->setObjectName(QStringLiteral("wbMain"));
 
-    auto* bar = new QToolBar;
+    // A main window, not a plain widget: screen readers then take it for a window rather than
+    // for a filler between other controls.
+    auto* bar = addToolBar(QStringLiteral("Help"));
     bar->setObjectName(QStringLiteral("ToolBar1"));
+    bar->setMovable(false);
     bar->addWidget(tbClose);
     bar->addSeparator();
     bar->addWidget(tbHome);
@@ -73,11 +75,7 @@ TfrmHelp::TfrmHelp(ShellOpener& shell, QWidget* parent)
     bar->addWidget(tbForward_);
     bar->addSeparator();
     bar->addWidget(cbNavigate_);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(bar);
-    layout->addWidget(wbMain_, 1);
+    setCentralWidget(wbMain_);
 
     connect(tbClose, &QToolButton::clicked, this, &TfrmHelp::tbCloseClick);
     connect(tbHome, &QToolButton::clicked, this, &TfrmHelp::tbHomeClick);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QWidget>
+#include <QMainWindow>
 
 class QComboBox;
 class QToolButton;
@@ -12,7 +12,7 @@ class ShellOpener;
 
 // A small browser window for the help pages: close, home, back and forward, and a list that jumps
 // to the main pages. Each one lives until the user closes it, whoever opened it.
-class TfrmHelp : public QWidget {
+class TfrmHelp : public QMainWindow {
     Q_OBJECT
 
 public:

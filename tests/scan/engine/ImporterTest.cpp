@@ -173,5 +173,19 @@ TEST_F(ImporterTest, DescriptionOfAFloodedTitleIsCutAndOnOneLine) {
     EXPECT_EQ(WatchAt(0, 1).Description, " ]0;owned " + std::string(240, 'x'));
 }
 
+TEST_F(ImporterTest, DescriptionIsReadInTheCharsetOfTheReply) {
+    // "Новости" in windows-1251, as the header alone says.
+    server.SetReply("/news", {200,
+                              "<title>\xcd\xee\xe2\xee\xf1\xf2\xe8</title>",
+                              0,
+                              {},
+                              "text/html; charset=windows-1251"});
+
+    EXPECT_EQ(Import({server.Url("/news")}), 1);
+
+    EXPECT_EQ(WatchAt(0, 1).Description,
+              "\xd0\x9d\xd0\xbe\xd0\xb2\xd0\xbe\xd1\x81\xd1\x82\xd0\xb8");
+}
+
 } // namespace
 } // namespace zelmox::test
