@@ -29,6 +29,7 @@ struct TSettings {
     bool PlayNotifySounds = false;
     // A page that has failed this many scans in a row is announced once (0: never).
     std::int32_t FailedScansToTell = 3;
+    static constexpr std::int32_t MostFailedScansToTell = 99;
     std::array<std::string, kSoundCount> Sound; // entry i plays for a change found by scan type i
     std::string SoundFinished;
     // Entries from RecentlyCount on may still hold older paths (the list is cleared by setting

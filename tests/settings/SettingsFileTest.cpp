@@ -143,6 +143,7 @@ TEST_F(SettingsFileTest, SavedValuesLoadBackUnchanged) {
     saved.AutoScanAfterLoad = saved.AutoSave = saved.PlayNotifySounds = true;
     saved.AutoDescription = false;
     saved.AutoDescriptionType = 2;
+    saved.FailedScansToTell = 0;
     saved.Sound = {"/1.wav", "/2.wav", "/3.wav", "/4.wav"};
     saved.SoundFinished = "/done.wav";
     saved.RecentlyCount = 1;
@@ -161,6 +162,21 @@ TEST_F(SettingsFileTest, SavedValuesLoadBackUnchanged) {
     ASSERT_TRUE(LoadSettings(paths_, loaded, loadedWindow).Ok);
     EXPECT_EQ(loaded, saved);
     EXPECT_EQ(loadedWindow, savedWindow);
+}
+
+// The number of failed scans to tell of is written only when it is not the default, so that a
+// file of earlier versions' keys stays as it was; a negative one means never.
+TEST_F(SettingsFileTest, FailedScansToTellIsWrittenOnlyWhenChosen) {
+    const std::pair<std::string, int> reads[] = {
+        {"", 3}, {"[General]\nFailedScansToTell=7\n", 7}, {"[General]\nFailedScansToTell=-2\n", 0}};
+    for (const auto& [file, expected] : reads) {
+        Load(file);
+        EXPECT_EQ(settings_.FailedScansToTell, expected) << file;
+    }
+    settings_ = DefaultSettings(paths_);
+    EXPECT_EQ(SaveAndRead().find("FailedScansToTell"), std::string::npos);
+    settings_.FailedScansToTell = 5;
+    EXPECT_NE(SaveAndRead().find("FailedScansToTell=5\n"), std::string::npos);
 }
 
 TEST_F(SettingsFileTest, NamesMatchWithoutCaseAndEmptyStringsStayEmpty) {

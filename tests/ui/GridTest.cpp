@@ -205,8 +205,7 @@ TEST_F(GridTest, TheStatusOfAFailedFetchTellsItsReason) {
         {ChangedFailed, stamp + "HTTP 404 Not Found", 1, "HTTP 404 Not Found"},
         {ChangedFailed, stamp + "host not found", 3, "host not found (failed 3 scans in a row)"},
         {ChangedFailed, stamp + "evil\x1b]0;title\a", 1, "evil ]0;title "},
-        {ChangedFailed, stamp + longReason, 1,
-         QString(SectionTableModel::LongestTipReason, 'r')},
+        {ChangedFailed, stamp + longReason, 1, QString(SectionTableModel::LongestTipReason, 'r')},
         {ChangedFailed, "", 0, ""},
         // Marked as changed, or cleared: an old reason is not shown.
         {1, stamp + "connection refused", 0, ""},
@@ -218,8 +217,7 @@ TEST_F(GridTest, TheStatusOfAFailedFetchTellsItsReason) {
         object.Watch.Failures = c.failures;
         section.AddWatchRow(object, StatusSortKey::Failed);
         Reload();
-        EXPECT_EQ(model.index(0, ColStatus).data(Qt::ToolTipRole).toString(), c.tip)
-            << c.lastError;
+        EXPECT_EQ(model.index(0, ColStatus).data(Qt::ToolTipRole).toString(), c.tip) << c.lastError;
         EXPECT_FALSE(model.index(0, ColAddress).data(Qt::ToolTipRole).isValid());
     }
 }

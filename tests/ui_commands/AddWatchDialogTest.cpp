@@ -361,6 +361,15 @@ TEST_F(AddWatchDialogTest, TitleBecomesTheDescriptionAsWrittenOnOneLine) {
     ASSERT_TRUE(PressOkAndWait());
     EXPECT_EQ(Result().Description, cut);
 
+    // Read in the charset of the reply's header: "Новости" in windows-1251.
+    PageReply cyrillic = PageReply::Ok("<title>\xcd\xee\xe2\xee\xf1\xf2\xe8</title>");
+    cyrillic.ContentType = "text/html; charset=windows-1251";
+    server.SetReply("/cyrillic", cyrillic);
+    Open();
+    Address()->setText(QString::fromStdString(server.Url("/cyrillic")));
+    ASSERT_TRUE(PressOkAndWait());
+    EXPECT_EQ(Result().Description, "\xd0\x9d\xd0\xbe\xd0\xb2\xd0\xbe\xd1\x81\xd1\x82\xd0\xb8");
+
     // A description the user typed stays.
     Open();
     Description()->setText("mine");

@@ -5,6 +5,7 @@
 #include "ui/main/SettingsCommands.h"
 
 #include <QComboBox>
+#include <QSpinBox>
 #include <QStackedWidget>
 #include <fstream>
 
@@ -53,6 +54,8 @@ TSettings Stored(bool proxy, bool sounds, int descriptionType, bool customFolder
     stored.ProxyPassword = "s3cret";
     stored.ProxyPort = 3128;
     stored.AutoDescriptionType = descriptionType;
+    // 0 (never) among them.
+    stored.FailedScansToTell = descriptionType * 5;
     stored.PlayNotifySounds = sounds;
     stored.Sound = {"/s/0.wav", "/s/1.wav", "", "/s/\xe9t\xe9.wav"};
     stored.SoundFinished = "/s/end.wav";
@@ -91,6 +94,7 @@ TEST_F(SettingsDialogTest, OpensFromTheRecordAndSavesItBackUnchanged) {
         EXPECT_EQ(Get<QRadioButton>("cbADMeta")->isChecked(), c.meta);
         EXPECT_EQ(Text("eCCFolder")->isEnabled(), c.stored.UseCCF);
         EXPECT_EQ(Text("eCCFolder")->text().toStdString(), c.stored.CCF);
+        EXPECT_EQ(Get<QSpinBox>("seFailedScans")->value(), c.stored.FailedScansToTell);
 
         Get<QPushButton>("bSave")->click();
         EXPECT_EQ(dialog->result(), QDialog::Accepted);

@@ -382,7 +382,8 @@ void TfrmAddWatch::OnPageFetched(const FetchResult& result) {
     }
     if (eDescription_->text().isEmpty() && settings_.AutoDescription) {
         const std::string_view page(content.constData(), static_cast<std::size_t>(content.size()));
-        eDescription_->setText(ShowText(PageDescription(page, settings_.AutoDescriptionType)));
+        eDescription_->setText(ShowText(PageDescription(page, settings_.AutoDescriptionType,
+                                                        result.ContentType.toStdString())));
     }
     accept();
 }

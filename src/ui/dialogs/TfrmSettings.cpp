@@ -12,10 +12,12 @@
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -149,8 +151,17 @@ QWidget* TfrmSettings::BuildGeneralPage() {
     eCCFolder_->setAccessibleName(QStringLiteral("custom cache folder"));
     sbCCFolder_ = MakeImageButton(QStringLiteral("sbCCFolder"), QStringLiteral("folder"),
                                   QStringLiteral("choose the cache folder"));
+    seFailedScans_ = Named(new QSpinBox, "seFailedScans");
+    seFailedScans_->setRange(0, TSettings::MostFailedScansToTell);
+    seFailedScans_->setToolTip(QStringLiteral("0: never"));
     auto* clearHistory = MakeButton("SpeedButton1", "clear opened document history");
     connect(clearHistory, &QPushButton::clicked, this, &TfrmSettings::SpeedButton1Click);
+    auto* failedScans = new QHBoxLayout;
+    failedScans->addWidget(
+        LabelFor(QStringLiteral("Tell me when a page has &failed"), seFailedScans_));
+    failedScans->addWidget(seFailedScans_);
+    failedScans->addWidget(new QLabel(QStringLiteral("scans in a row")));
+    failedScans->addStretch();
 
     auto* layout = new QGridLayout(page);
     layout->setColumnMinimumWidth(0, 16);
@@ -162,8 +173,9 @@ QWidget* TfrmSettings::BuildGeneralPage() {
     layout->addWidget(cbUseCCF_, 5, 0, 1, 3);
     layout->addWidget(eCCFolder_, 6, 1);
     layout->addWidget(sbCCFolder_, 6, 2);
-    layout->setRowStretch(7, 1);
-    layout->addWidget(clearHistory, 8, 0, 1, 3);
+    layout->addLayout(failedScans, 7, 0, 1, 3);
+    layout->setRowStretch(8, 1);
+    layout->addWidget(clearHistory, 9, 0, 1, 3);
     return page;
 }
 
@@ -265,6 +277,7 @@ void TfrmSettings::BuildSettingsDisplay() {
     cbGAutoscan_->setChecked(settings_.AutoScanAfterLoad);
     cbGAutoSave_->setChecked(settings_.AutoSave);
     cbAutoDescription_->setChecked(settings_.AutoDescription);
+    seFailedScans_->setValue(settings_.FailedScansToTell);
     // Any type but the two known ones checks neither.
     descriptionTypes_->setExclusive(false);
     cbADTitle_->setChecked(settings_.AutoDescriptionType == 1);
@@ -395,6 +408,7 @@ void TfrmSettings::bSaveClick() {
     settings_.AutoSave = cbGAutoSave_->isChecked();
     settings_.AutoDescription = cbAutoDescription_->isChecked();
     settings_.AutoDescriptionType = cbADTitle_->isChecked() ? 1 : 2;
+    settings_.FailedScansToTell = seFailedScans_->value();
     settings_.PlayNotifySounds = cbPlaySounds_->isChecked();
     for (int row = 0; row < TSettings::kSoundCount; ++row) {
         settings_.Sound[static_cast<std::size_t>(row)] = SoundText(row);

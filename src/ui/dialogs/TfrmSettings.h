@@ -9,6 +9,7 @@ class QButtonGroup;
 class QCheckBox;
 class QLineEdit;
 class QRadioButton;
+class QSpinBox;
 class QStackedWidget;
 class QToolButton;
 
@@ -89,6 +90,7 @@ private:
     QCheckBox* cbGAutoscan_ = nullptr;
     QCheckBox* cbGAutoSave_ = nullptr;
     QCheckBox* cbAutoDescription_ = nullptr;
+    QSpinBox* seFailedScans_ = nullptr;
     QButtonGroup* descriptionTypes_ = nullptr;
     QRadioButton* cbADTitle_ = nullptr;
     QRadioButton* cbADMeta_ = nullptr;

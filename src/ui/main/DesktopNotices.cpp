@@ -4,6 +4,9 @@
 #include "ui/main/MainView.h"
 #include "ui/main/TrayCommands.h"
 #include "ui/main/ViewCommands.h"
+#include "workspace/FreedesktopNotifier.h"
+
+#include <QGuiApplication>
 
 namespace zelmox {
 
@@ -13,9 +16,21 @@ constexpr int BalloonMs = 10'000;
 
 } // namespace
 
-DesktopNotices::DesktopNotices(Workspace& workspace, Notifier& notifier, Targets targets,
+namespace {
+
+std::unique_ptr<Notifier> OwnUnlessGiven(const Notifier* given) {
+    if (given != nullptr) {
+        return nullptr;
+    }
+    return std::make_unique<FreedesktopNotifier>(QGuiApplication::desktopFileName());
+}
+
+} // namespace
+
+DesktopNotices::DesktopNotices(Workspace& workspace, Notifier* notifier, Targets targets,
                                QObject* parent)
-    : QObject(parent), workspace_(workspace), notifier_(notifier), targets_(targets) {
+    : QObject(parent), workspace_(workspace), ownNotifier_(OwnUnlessGiven(notifier)),
+      notifier_(notifier != nullptr ? *notifier : *ownNotifier_), targets_(targets) {
     connect(&workspace_, &Workspace::PageKeepsFailing, this, [this](int tab, int row) {
         Tell(FailingNotice(workspace_.Model().Tab(tab).Row(row).Object.Watch));
     });
@@ -23,6 +38,8 @@ DesktopNotices::DesktopNotices(Workspace& workspace, Notifier& notifier, Targets
         Tell(AnswersAgainNotice(workspace_.Model().Tab(tab).Row(row).Object.Watch));
     });
 }
+
+DesktopNotices::~DesktopNotices() = default;
 
 void DesktopNotices::AnnounceChanges(bool windowAway) {
     TrayIcon& tray = targets_.Tray.Icon();

@@ -4,6 +4,7 @@
 #include "workspace/Workspace.h"
 
 #include <QObject>
+#include <memory>
 
 namespace zelmox {
 
@@ -27,8 +28,10 @@ public:
         ShellOpener& Shell;
     };
 
-    DesktopNotices(Workspace& workspace, Notifier& notifier, Targets targets,
+    // notifier: the desktop's notification service, or null for the one on the session bus.
+    DesktopNotices(Workspace& workspace, Notifier* notifier, Targets targets,
                    QObject* parent = nullptr);
+    ~DesktopNotices() override;
 
     // The scan that ended found changes. windowAway: the window is minimised, hidden, or the
     // silent start-up scan runs; then, and wherever there is no tray, the changes are told.
@@ -43,6 +46,7 @@ private:
     void Answer(NoticeAction action, RowPlace changed);
 
     Workspace& workspace_;
+    std::unique_ptr<Notifier> ownNotifier_;
     Notifier& notifier_;
     Targets targets_;
 };

@@ -24,7 +24,6 @@
 #include "ui/main/WatchCommands.h"
 #include "ui/main/WindowControls.h"
 #include "ui/main/WindowPlacement.h"
-#include "workspace/FreedesktopNotifier.h"
 #include "workspace/Workspace.h"
 
 #include <QCloseEvent>
@@ -90,9 +89,6 @@ void TfrmMain::MakePorts(const MainWindowPorts& ports) {
                          [this] { return std::make_unique<QtUserPrompts>(this); });
     sounds_ = PortOrOwn(ports.Sounds, ownSounds_, [] { return std::make_unique<QtSoundPlayer>(); });
     shell_ = PortOrOwn(ports.Shell, ownShell_, [] { return std::make_unique<QtShellOpener>(); });
-    notifier_ = PortOrOwn(ports.Notices, ownNotifier_, [] {
-        return std::make_unique<FreedesktopNotifier>(QGuiApplication::desktopFileName());
-    });
     scanSounds_ = std::make_unique<ScanSounds>(workspace_.Settings(), *sounds_);
 }
 
@@ -104,7 +100,7 @@ void TfrmMain::MakeCommands(const MainWindowPorts& ports) {
     clearCommands_ = new ClearCommands(workspace_, *prompts_, *this, *trayCommands_, toolsMenu_);
     viewCommands_ = new ViewCommands(workspace_, *prompts_, *this, *shell_, this);
     viewCommands_->AddMenuItems(*toolsMenu_, *helpMenu_);
-    desktopNotices_ = new DesktopNotices(workspace_, *notifier_,
+    desktopNotices_ = new DesktopNotices(workspace_, ports.Notices,
                                          {*trayCommands_, *viewCommands_, *this, *shell_}, this);
     connect(desktopNotices_, &DesktopNotices::RestoreRequested, this, &TfrmMain::RestoreFromTray);
     const HelpOpener help = viewCommands_->HelpPages();
@@ -200,12 +196,13 @@ void TfrmMain::ConnectWorkspace() {
     for (const auto signal : {&Workspace::SectionsReset, &Workspace::ChangesFound}) {
         connect(&workspace_, signal, this, listChanged);
     }
-    connect(&workspace_, &Workspace::SectionAdded, this, listChanged);
-    connect(&workspace_, &Workspace::SectionRemoved, this, listChanged);
-    connect(&workspace_, &Workspace::RowChanged, this, listChanged);
-    connect(&workspace_, &Workspace::RowsChanged, this, listChanged);
-    connect(&workspace_, &Workspace::RowAppended, this, listChanged);
-    connect(&workspace_, &Workspace::RowDeleted, this, listChanged);
+    for (const auto signal : {&Workspace::SectionAdded, &Workspace::SectionRemoved,
+                              &Workspace::RowsChanged, &Workspace::RowAppended}) {
+        connect(&workspace_, signal, this, listChanged);
+    }
+    for (const auto signal : {&Workspace::RowChanged, &Workspace::RowDeleted}) {
+        connect(&workspace_, signal, this, listChanged);
+    }
     connect(&workspace_, &Workspace::ActivityChanged, this, &TfrmMain::OnActivityChanged);
     connect(&workspace_, &Workspace::ChangeFound, this,
             [this](int scanType) { scanSounds_->PlayChangeSound(scanType); });
@@ -263,13 +260,8 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    const QRect bounds = normalGeometry();
-    MainWindowValues& values = workspace_.WindowValues();
-    values.Left = bounds.left();
-    values.Top = bounds.top();
-    values.Width = bounds.width();
-    values.Height = bounds.height();
-    values.Interval = autoScanCommands_->Interval();
+    StoreBounds(*this, workspace_.WindowValues());
+    workspace_.WindowValues().Interval = autoScanCommands_->Interval();
     const Result saved = workspace_.SaveSettings();
     if (!saved.Ok) {
         prompts_->Error(ShowText(saved.Error));
@@ -352,11 +344,10 @@ void TfrmMain::ShowNotice(const QString& text) {
 }
 
 bool TfrmMain::RefuseWhileBusy() {
-    if (!workspace_.IsBusy()) {
-        return false;
+    if (workspace_.IsBusy()) {
+        ShowNotice(BusyRefusal);
     }
-    ShowNotice(BusyRefusal);
-    return true;
+    return workspace_.IsBusy();
 }
 
 void TfrmMain::OfferClear(bool offered) {

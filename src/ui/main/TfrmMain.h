@@ -113,11 +113,9 @@ private:
     std::unique_ptr<UserPrompts> ownPrompts_;
     std::unique_ptr<SoundPlayer> ownSounds_;
     std::unique_ptr<ShellOpener> ownShell_;
-    std::unique_ptr<Notifier> ownNotifier_;
     UserPrompts* prompts_ = nullptr;
     SoundPlayer* sounds_ = nullptr;
     ShellOpener* shell_ = nullptr;
-    Notifier* notifier_ = nullptr;
     std::unique_ptr<ScanSounds> scanSounds_;
 
     ToolButtons buttons_;

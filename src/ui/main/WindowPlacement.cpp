@@ -65,4 +65,12 @@ void PlaceOnDesktop(QWidget& window, const MainWindowValues& stored) {
         PlaceWindow(stored, window.minimumSize(), screens, primary->availableGeometry()));
 }
 
+void StoreBounds(const QWidget& window, MainWindowValues& values) {
+    const QRect bounds = window.normalGeometry();
+    values.Left = bounds.left();
+    values.Top = bounds.top();
+    values.Width = bounds.width();
+    values.Height = bounds.height();
+}
+
 } // namespace zelmox

@@ -20,4 +20,8 @@ QRect PlaceWindow(const MainWindowValues& stored, QSize minimum, const QList<QRe
 // Places the window so on the screens of this desktop.
 void PlaceOnDesktop(QWidget& window, const MainWindowValues& stored);
 
+// Keeps the window's bounds in its normal state (also while minimised or maximised) for the next
+// start.
+void StoreBounds(const QWidget& window, MainWindowValues& values);
+
 } // namespace zelmox
