@@ -197,6 +197,11 @@ Result IniFile::Save(const std::string& path) const {
     return {};
 }
 
+bool IniFile::HasKey(std::string_view section, std::string_view key) const {
+    const std::optional<std::size_t> header = FindSection(section);
+    return header && FindKey(*header, key);
+}
+
 std::string IniFile::ReadString(std::string_view section, std::string_view key,
                                 const std::string& fallback) const {
     const std::optional<std::size_t> header = FindSection(section);

@@ -28,6 +28,7 @@ public:
     // empty value gives the empty string.
     std::string ReadString(std::string_view section, std::string_view key,
                            const std::string& fallback) const;
+    bool HasKey(std::string_view section, std::string_view key) const;
     // A decimal 32-bit integer with optional sign; anything else gives `fallback`.
     std::int32_t ReadInteger(std::string_view section, std::string_view key,
                              std::int32_t fallback) const;

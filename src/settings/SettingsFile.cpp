@@ -170,8 +170,9 @@ void WriteSettings(IniFile& file, const TSettings& settings, const MainWindowVal
     for (const SettingsKey& key : Keys) {
         WriteKey(file, key, settings, window);
     }
-    // Written only when chosen, so that a file of earlier versions' keys stays as it was.
-    if (settings.FailedScansToTell != TSettings{}.FailedScansToTell) {
+    // Written once chosen, so that a file of earlier versions' keys stays as it was until then.
+    if (settings.FailedScansToTell != TSettings{}.FailedScansToTell ||
+        file.HasKey(FailedScansKey.Section, FailedScansKey.Name)) {
         file.WriteInteger(FailedScansKey.Section, FailedScansKey.Name, settings.FailedScansToTell);
     }
     const int count = RecentCountInRange(settings.RecentlyCount);

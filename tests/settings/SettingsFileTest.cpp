@@ -164,8 +164,8 @@ TEST_F(SettingsFileTest, SavedValuesLoadBackUnchanged) {
     EXPECT_EQ(loadedWindow, savedWindow);
 }
 
-// The number of failed scans to tell of is written only when it is not the default, so that a
-// file of earlier versions' keys stays as it was; a negative one means never.
+// The number of failed scans to tell of is written once it is chosen, so that a file of earlier
+// versions' keys stays as it was until then; a negative one means never.
 TEST_F(SettingsFileTest, FailedScansToTellIsWrittenOnlyWhenChosen) {
     const std::pair<std::string, int> reads[] = {
         {"", 3}, {"[General]\nFailedScansToTell=7\n", 7}, {"[General]\nFailedScansToTell=-2\n", 0}};
@@ -173,10 +173,14 @@ TEST_F(SettingsFileTest, FailedScansToTellIsWrittenOnlyWhenChosen) {
         Load(file);
         EXPECT_EQ(settings_.FailedScansToTell, expected) << file;
     }
+    std::filesystem::remove(paths_.ConfigFile);
     settings_ = DefaultSettings(paths_);
     EXPECT_EQ(SaveAndRead().find("FailedScansToTell"), std::string::npos);
     settings_.FailedScansToTell = 5;
     EXPECT_NE(SaveAndRead().find("FailedScansToTell=5\n"), std::string::npos);
+    // Back to the default: the file says so, rather than keeping the earlier choice.
+    settings_.FailedScansToTell = 3;
+    EXPECT_NE(SaveAndRead().find("FailedScansToTell=3\n"), std::string::npos);
 }
 
 TEST_F(SettingsFileTest, NamesMatchWithoutCaseAndEmptyStringsStayEmpty) {

@@ -118,6 +118,7 @@ TEST_F(SettingsDialogTest, SaveCopiesEveryControl) {
     }
     Box("cbAutoDescription")->setChecked(false);
     Get<QRadioButton>("cbADMeta")->setChecked(true);
+    Get<QSpinBox>("seFailedScans")->setValue(10);
     Text("eSoundName3")->setText("/s/2.wav");
     Text("eSoundFinished")->setText("");
     Box("cbUseCCF")->setChecked(true);
