@@ -3,6 +3,7 @@
 #include "FakeClock.h"
 #include "LocalHttpServer.h"
 #include "TempDir.h"
+#include "WorkspacePaths.h"
 #include "core/Digest.h"
 #include "core/Snapshot.h"
 #include "workspace/Workspace.h"
@@ -19,13 +20,7 @@ class AddAsImportedTest : public ::testing::Test {
 protected:
     AddAsImportedTest() : workspace(Paths(), {&clock}) {}
 
-    SettingsPaths Paths() const {
-        SettingsPaths paths;
-        paths.ConfigFile = dir.File("zelmox.ini");
-        paths.DataFolder = dir.Folder() + "data/";
-        paths.SavesFolder = dir.Folder() + "saves/";
-        return paths;
-    }
+    SettingsPaths Paths() const { return WorkspacePaths(dir); }
 
     void SetUp() override {
         // Bytes that are UTF-8 for "Café", read as ISO-8859-1 because the header says so.

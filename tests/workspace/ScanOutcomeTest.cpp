@@ -5,6 +5,7 @@
 #include "PageServer.h"
 #include "ScriptedContentSource.h"
 #include "TempDir.h"
+#include "WorkspacePaths.h"
 #include "core/DataFile.h"
 #include "core/ScanRules.h"
 #include "core/Snapshot.h"
@@ -38,13 +39,7 @@ protected:
         return ports;
     }
 
-    SettingsPaths Paths() const {
-        SettingsPaths paths;
-        paths.ConfigFile = dir.File("zelmox.ini");
-        paths.DataFolder = dir.Folder() + "data/";
-        paths.SavesFolder = dir.Folder() + "saves/";
-        return paths;
-    }
+    SettingsPaths Paths() const { return WorkspacePaths(dir); }
 
     void SetUp() override { ASSERT_TRUE(server.Started()); }
 

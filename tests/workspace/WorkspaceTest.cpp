@@ -5,6 +5,7 @@
 #include "FakeClock.h"
 #include "PageServer.h"
 #include "TempDir.h"
+#include "WorkspacePaths.h"
 #include "core/DataFileLock.h"
 #include "core/Snapshot.h"
 
@@ -31,13 +32,7 @@ class WorkspaceTest : public ::testing::Test {
 protected:
     WorkspaceTest() : workspace(Paths(), {&clock}) {}
 
-    SettingsPaths Paths() const {
-        SettingsPaths paths;
-        paths.ConfigFile = dir.File("zelmox.ini");
-        paths.DataFolder = dir.Folder() + "data/";
-        paths.SavesFolder = dir.Folder() + "saves/";
-        return paths;
-    }
+    SettingsPaths Paths() const { return WorkspacePaths(dir); }
 
     void SetUp() override { ASSERT_TRUE(server.Started()); }
 
