@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QMetaType>
 #include <string>
 
@@ -18,6 +19,9 @@ struct AddOutcome {
     // The watch was added, but its first copies could not all be written in this folder.
     bool SnapshotsSaved = true;
     std::string SnapshotFolder;
+    // What the first fetch brought, and the reply's Content-Type, for a second look at the page.
+    QByteArray FirstContent;
+    QByteArray ContentType;
 };
 
 } // namespace zelmox

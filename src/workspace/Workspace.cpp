@@ -7,7 +7,6 @@
 #include "settings/PrivateFolder.h"
 #include "settings/SettingsFile.h"
 
-
 namespace zelmox {
 
 namespace {
@@ -248,6 +247,8 @@ void Workspace::EndAdd(TWatch record, int tab, const FetchResult& result) {
     RecordFirstContent(record, bytes, *clock_, result.ContentType.toStdString());
     outcome.SnapshotFolder = SnapshotFolder();
     outcome.SnapshotsSaved = WriteInitialSnapshots(outcome.SnapshotFolder, record, bytes);
+    outcome.FirstContent = result.Content;
+    outcome.ContentType = result.ContentType;
     AppendAddedWatch(std::move(record), tab, std::move(outcome), StatusSortKey::Cleared);
 }
 
@@ -260,7 +261,8 @@ void Workspace::EndAddAsImported(TWatch record, int tab, const FetchResult& resu
         record.Manual = 1;
     } else if (record.Description.empty() && settings_.AutoDescription &&
                IsWebAddress(record.Address)) {
-        record.Description = PageDescription(bytes, settings_.AutoDescriptionType);
+        record.Description =
+            PageDescription(bytes, settings_.AutoDescriptionType, result.ContentType.toStdString());
     }
     RecordFirstContent(record, bytes, *clock_, result.ContentType.toStdString());
     outcome.SnapshotFolder = SnapshotFolder();

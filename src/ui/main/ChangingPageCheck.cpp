@@ -4,7 +4,6 @@
 #include "core/ChangingParts.h"
 #include "core/PageCharset.h"
 #include "core/ScanRules.h"
-#include "core/Snapshot.h"
 #include "core/VisibleText.h"
 #include "ui/common/Ports.h"
 #include "ui/dialogs/PageLoads.h"
@@ -16,16 +15,6 @@
 namespace zelmox {
 
 namespace {
-
-// The add's own load, as its current copy keeps it: WriteInitialSnapshots ends each copy with a
-// CR LF the page did not have.
-std::string FirstLoad(const std::string& snapshotFolder, const TWatch& watch) {
-    std::string content = ReadWholeFile(SnapshotFileName(snapshotFolder, watch, SuffixAfter));
-    if (content.ends_with("\r\n")) {
-        content.resize(content.size() - 2);
-    }
-    return content;
-}
 
 QString RuleName(std::int32_t scanType) {
     return scanType == ScanTextBetweenTags ? QStringLiteral("Text Between Tags")
@@ -58,7 +47,7 @@ void ChangingPageCheck::Start(const AddOutcome& outcome) {
     tab_ = outcome.Tab;
     row_ = outcome.Row;
     added_ = watch;
-    snapshotFolder_ = outcome.SnapshotFolder;
+    firstLoad_ = outcome.FirstContent;
     loads_ = new PageLoads(workspace_.WebClient(), QByteArray::fromStdString(watch.Address),
                            {1, delay_, std::chrono::milliseconds{0}}, this);
     connect(loads_, &PageLoads::Loaded, this,
@@ -83,32 +72,32 @@ void ChangingPageCheck::Compare(const std::string& second, const QByteArray& con
     if (!RowUnchanged()) {
         return;
     }
-    // Reading the first copy and parsing two pages take a while: not on the window's thread.
+    // Parsing two pages takes a while: not on the window's thread.
     comparing_ = true;
-    comparison_->setFuture(QtConcurrent::run([watch = added_, folder = snapshotFolder_, second,
-                                              contentType = contentType.toStdString()] {
-        Verdict verdict;
-        const std::string first = FirstLoad(folder, watch);
-        verdict.Differs = DiffersBetweenFetches(watch, first, second, contentType);
-        if (!verdict.Differs) {
+    comparison_->setFuture(QtConcurrent::run(
+        [watch = added_, firstLoad = firstLoad_, second, contentType = contentType.toStdString()] {
+            Verdict verdict;
+            const std::string first = firstLoad.toStdString();
+            verdict.Differs = DiffersBetweenFetches(watch, first, second, contentType);
+            if (!verdict.Differs) {
+                return verdict;
+            }
+            const FilterProposals proposals = FindChangingParts(
+                {first, second}, ContentTypeCharset(contentType), watch.Address, TextFilters{});
+            const TextFilters filters = WithProposals(FiltersOf(watch), proposals);
+            TWatch& proposed = verdict.Proposed;
+            proposed = watch;
+            proposed.ScanType = ScanVisibleText;
+            proposed.Region = filters.Region;
+            proposed.Exclude = filters.Exclude;
+            proposed.Ignore = filters.Ignore;
+            proposed.LinkTargets = filters.LinkTargets ? 1 : 0;
+            // The copies kept are of the first load: the digest is too, so that the first scan
+            // compares against what they show.
+            proposed.MD5 = CheckRule(proposed, first, contentType).Digest;
+            proposed.AddressMD5 = ComputeAddressMD5(proposed);
             return verdict;
-        }
-        const FilterProposals proposals = FindChangingParts(
-            {first, second}, ContentTypeCharset(contentType), watch.Address, TextFilters{});
-        const TextFilters filters = WithProposals(FiltersOf(watch), proposals);
-        TWatch& proposed = verdict.Proposed;
-        proposed = watch;
-        proposed.ScanType = ScanVisibleText;
-        proposed.Region = filters.Region;
-        proposed.Exclude = filters.Exclude;
-        proposed.Ignore = filters.Ignore;
-        proposed.LinkTargets = filters.LinkTargets ? 1 : 0;
-        // The copies kept are of the first load: the digest is too, so that the first scan
-        // compares against what they show.
-        proposed.MD5 = CheckRule(proposed, first, contentType).Digest;
-        proposed.AddressMD5 = ComputeAddressMD5(proposed);
-        return verdict;
-    }));
+        }));
 }
 
 bool ChangingPageCheck::RowUnchanged() const {

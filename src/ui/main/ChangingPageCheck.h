@@ -60,7 +60,7 @@ private:
     int tab_ = 0;
     int row_ = 0;
     TWatch added_;
-    std::string snapshotFolder_;
+    QByteArray firstLoad_;
 };
 
 } // namespace zelmox
