@@ -1,5 +1,7 @@
 #include "app/CliArguments.h"
 #include "app/CliRunner.h"
+#include "core/Address.h"
+#include "core/DataFile.h"
 #include "render/RenderEngine.h"
 #include "render/RenderedPages.h"
 
@@ -9,15 +11,32 @@
 
 namespace {
 
-// Commands that fetch pages may meet a watch that runs its scripts, and text and learn run them
-// when asked: they get the browser engine, drawn off-screen whatever display there is (the engine
-// itself starts at the first such page).
+// Whether the list holds a web watch that runs its page's scripts. A list that cannot be read
+// holds none here; the command reports it.
+bool ListRunsScripts(const std::string& file) {
+    zelmox::SectionModel model;
+    zelmox::LoadData(model, file);
+    for (int tab = 0; tab < model.TabCount(); ++tab) {
+        const zelmox::Section& section = model.Tab(tab);
+        for (int row = 1; row < section.RowCount(); ++row) {
+            const zelmox::TWatch& watch = section.Row(row).Object.Watch;
+            if (watch.Render != 0 && zelmox::IsWebAddress(watch.Address)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// A command that will meet a page whose scripts run gets the browser engine, drawn off-screen
+// whatever display there is (the engine itself starts at the first such page). Others stay
+// without a graphical application at all, as cron and scripts expect of a terminal tool.
 bool MayRenderPages(const zelmox::CliArguments& arguments) {
     switch (arguments.Command) {
     case zelmox::CliCommand::Scan:
+        return ListRunsScripts(arguments.File);
     case zelmox::CliCommand::Import:
     case zelmox::CliCommand::Add:
-        return true;
     case zelmox::CliCommand::Text:
     case zelmox::CliCommand::Learn:
         return arguments.Render;

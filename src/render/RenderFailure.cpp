@@ -1,5 +1,7 @@
 #include "render/RenderFailure.h"
 
+#include "scan/FetchReasons.h"
+
 #include <array>
 #include <utility>
 
@@ -64,18 +66,6 @@ const char* Lookup(const std::array<std::pair<int, const char*>, Size>& table, i
     return nullptr;
 }
 
-bool IsUnprintable(QChar c) {
-    switch (c.category()) {
-    case QChar::Other_Control:
-    case QChar::Other_Format:
-    case QChar::Separator_Line:
-    case QChar::Separator_Paragraph:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // 60000 gives "60", 1500 gives "1.5".
 QString Seconds(int milliseconds) {
     return QString::number(milliseconds / 1000.0, 'g', 6);
@@ -86,7 +76,7 @@ QString Seconds(int milliseconds) {
 QString PlainReason(const QString& text) {
     QString plain = text;
     for (QChar& c : plain) {
-        if (IsUnprintable(c)) {
+        if (IsHiddenCharacter(c.unicode())) {
             c = QLatin1Char(' ');
         }
     }

@@ -16,7 +16,17 @@ constexpr qsizetype MaxPhraseCharacters = 100;
 // The network library's explanations quote names and addresses, so they may run longer.
 constexpr qsizetype MaxExplanationCharacters = 200;
 
-bool Hidden(char32_t character) {
+bool Blank(char32_t character) {
+    return QChar::isSpace(character);
+}
+
+QString Seconds(int milliseconds) {
+    return QString::number(milliseconds / 1000.0) + QStringLiteral(" s");
+}
+
+} // namespace
+
+bool IsHiddenCharacter(char32_t character) {
     switch (QChar::category(character)) {
     case QChar::Other_Control:
     case QChar::Other_Format:
@@ -28,23 +38,13 @@ bool Hidden(char32_t character) {
     }
 }
 
-bool Blank(char32_t character) {
-    return QChar::isSpace(character);
-}
-
-QString Seconds(int milliseconds) {
-    return QString::number(milliseconds / 1000.0) + QStringLiteral(" s");
-}
-
-} // namespace
-
 QString CleanedText(std::string_view bytes, qsizetype maxCharacters) {
     const QString decoded =
         IsValidUtf8(bytes) ? QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()))
                            : QString::fromStdString(Windows1252ToUtf8(bytes));
     std::u32string kept;
     for (const char32_t character : decoded.toUcs4()) {
-        if (!Hidden(character)) {
+        if (!IsHiddenCharacter(character)) {
             kept.push_back(character);
         }
     }
