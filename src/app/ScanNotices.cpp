@@ -21,7 +21,7 @@ ScanNotices::ScanNotices(Workspace& workspace, Notifier& notifier)
 
 void ScanNotices::TellChanges() {
     if (!workspace_.ScanChanges().empty()) {
-        notifier_.Notify(ChangesNotice(workspace_.Model(), workspace_.ScanChanges(), false), {});
+        notifier_.Notify(ScanChangesNotice(workspace_, false), {});
     }
 }
 

@@ -10,6 +10,7 @@ namespace {
 
 // Names come from pages and lists: one line each, and short.
 constexpr std::size_t MostNameCharacters = 120;
+constexpr std::size_t MostFolderCharacters = 500;
 
 QString WatchName(const TWatch& watch) {
     const std::string& name = watch.Description.empty() ? watch.Address : watch.Description;
@@ -33,6 +34,22 @@ DesktopNotice ChangesNotice(const SectionModel& model, const std::vector<RowPlac
         lines << QStringLiteral("and %1 more").arg(changes.size() - MostNamedChanges);
     }
     return {QStringLiteral("Change Detected!"), lines.join('\n'), offersActions};
+}
+
+DesktopNotice ScanChangesNotice(Workspace& workspace, bool offersActions) {
+    DesktopNotice notice = ChangesNotice(workspace.Model(), workspace.ScanChanges(), offersActions);
+    if (const int lost = workspace.SnapshotFailures(); lost > 0) {
+        notice.Body += QLatin1Char('\n') + LostCopiesText(lost, workspace.SnapshotFolder());
+    }
+    return notice;
+}
+
+QString LostCopiesText(int watches, const std::string& folder) {
+    const QString shown =
+        QString::fromStdString(ControlsToSpaces(FirstCharacters(folder, MostFolderCharacters)));
+    return (watches == 1 ? QStringLiteral("The copies of 1 changed watch")
+                         : QStringLiteral("The copies of %1 changed watches").arg(watches)) +
+           QStringLiteral(" could not be saved in \"%1\": see the log window.").arg(shown);
 }
 
 DesktopNotice FailingNotice(const TWatch& watch) {

@@ -9,6 +9,7 @@
 namespace zelmox {
 
 struct RowPlace;
+class Workspace;
 
 // A notice on the desktop, as the notification service shows it.
 struct DesktopNotice {
@@ -39,6 +40,11 @@ constexpr std::size_t MostNamedChanges = 5;
 // After a scan that found changes: the changed watches by name.
 DesktopNotice ChangesNotice(const SectionModel& model, const std::vector<RowPlace>& changes,
                             bool offersActions);
+// After the workspace's last scan, which found changes: ChangesNotice, and a line for the copies
+// of changed watches that could not be saved.
+DesktopNotice ScanChangesNotice(Workspace& workspace, bool offersActions);
+// The copies of this many changed watches could not be saved in the folder.
+QString LostCopiesText(int watches, const std::string& folder);
 // A page that failed as many scans in a row as the settings tell of, and why the last failed.
 DesktopNotice FailingNotice(const TWatch& watch);
 // A page told of as failing answered again.

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QTimer>
+#include <fstream>
 
 namespace zelmox::test {
 namespace {
@@ -75,6 +76,23 @@ TEST_F(DesktopNoticeWindowTest, ChangesAreToldThroughTheServiceOrTheBalloon) {
             EXPECT_TRUE(notifier.shown[0].OffersActions);
         }
     }
+}
+
+// Copies that could not be saved are told in the notice too, where a user away from the window
+// looks.
+TEST_F(DesktopNoticeWindowTest, TheNoticeTellsOfCopiesThatCouldNotBeSaved) {
+    notifier.serviceRuns = true;
+    StartWithChangedPages();
+    { std::ofstream(dir.File("plain")) << "a file where the folder should be"; }
+    workspace->Settings().UseCCF = true;
+    workspace->Settings().CCF = dir.File("plain") + "/snaps/";
+    window->showMinimized();
+    ScanAll();
+    ASSERT_EQ(notifier.shown.size(), 1U);
+    EXPECT_TRUE(notifier.shown[0].Body.endsWith(
+        QStringLiteral("\nThe copies of 2 changed watches could not be saved in \"") +
+        QString::fromStdString(dir.File("plain")) +
+        QStringLiteral("/snaps/\": see the log window.")));
 }
 
 TEST_F(DesktopNoticeWindowTest, TheNoticesButtonsOpenThePageOrShowItsDifferences) {

@@ -3,6 +3,7 @@
 #include "core/LineText.h"
 #include "ui/common/DisplayText.h"
 #include "ui/main/StatusPanels.h"
+#include "workspace/DesktopNotice.h"
 #include "workspace/Workspace.h"
 
 #include <QProgressBar>
@@ -72,11 +73,7 @@ void ActivityDisplay::TellLostCopies() {
     if (watches == 0) {
         return;
     }
-    const QString folder = ShortenedName(ShowText(ControlsToSpaces(workspace_.SnapshotFolder())));
-    const QString lost =
-        (watches == 1 ? QStringLiteral("The copies of 1 changed watch")
-                      : QStringLiteral("The copies of %1 changed watches").arg(watches)) +
-        QStringLiteral(" could not be saved in \"%1\": see the log window.").arg(folder);
+    const QString lost = LostCopiesText(watches, workspace_.SnapshotFolder());
     // Marked out for a while, and kept in panel 0 until the next scan, add or import.
     status_.SetPanel0(lost);
     status_.ShowNotice(lost);

@@ -45,7 +45,7 @@ void DesktopNotices::AnnounceChanges(bool windowAway) {
     TrayIcon& tray = targets_.Tray.Icon();
     const std::vector<RowPlace>& changes = workspace_.ScanChanges();
     const bool told = (windowAway || !tray.IsAvailable()) && !changes.empty() &&
-                      notifier_.Notify(ChangesNotice(workspace_.Model(), changes, true),
+                      notifier_.Notify(ScanChangesNotice(workspace_, true),
                                        [this, first = changes.front()](NoticeAction action) {
                                            Answer(action, first);
                                        });
