@@ -9,6 +9,7 @@
 //     page:      two pages of item lists, 1% of the items changed
 //     letters:   two pages of a million one-letter lines (5 MiB), 1% of the lines changed
 //     unrelated: two pages of a million one-letter lines with nothing in common but chance
+#include "StallProbe.h"
 #include "ui/viewers/TfrmDifferences.h"
 
 #include <QApplication>
@@ -26,44 +27,7 @@
 
 namespace {
 
-constexpr int ProbeIntervalMs = 2;
-
-qint64 ThreadCpuMicroseconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<qint64>(now.tv_sec) * 1'000'000 + now.tv_nsec / 1000;
-}
-
-class StallProbe {
-public:
-    StallProbe() {
-        QObject::connect(&timer_, &QTimer::timeout, [this] { Tick(); });
-    }
-    void Start() {
-        longestMs_ = 0;
-        busiestUs_ = 0;
-        lastCpuUs_ = ThreadCpuMicroseconds();
-        sinceLast_.start();
-        timer_.start(ProbeIntervalMs);
-    }
-    // Counts the gap up to now, for work done outside the event loop.
-    void Tick() {
-        longestMs_ = std::max(longestMs_, sinceLast_.restart());
-        const qint64 cpu = ThreadCpuMicroseconds();
-        busiestUs_ = std::max(busiestUs_, cpu - lastCpuUs_);
-        lastCpuUs_ = cpu;
-    }
-    void Stop() { timer_.stop(); }
-    qint64 LongestMs() const { return longestMs_; }
-    qint64 BusiestMs() const { return busiestUs_ / 1000; }
-
-private:
-    QTimer timer_;
-    QElapsedTimer sinceLast_;
-    qint64 longestMs_ = 0;
-    qint64 lastCpuUs_ = 0;
-    qint64 busiestUs_ = 0;
-};
+using zelmox::bench::StallProbe;
 
 // Lines of an item list as a shop's page shows them, until the page has the size asked for.
 std::string ItemPage(std::size_t bytes, std::mt19937& random, int changePercent) {

@@ -9,6 +9,7 @@
 // a visitor counter and a build-hash comment; one kind of noise at a time then changes, as does
 // the markup's indentation and attribute order. The real changes are made in the page's own
 // content: an edited sentence, an added paragraph, a changed number, a changed link target.
+#include "BestOf.h"
 #include "core/ChangingParts.h"
 #include "core/Digest.h"
 #include "core/FilteredText.h"
@@ -32,7 +33,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using zelmox::bench::BestOf;
 
 constexpr const char* DocFolder = "/usr/share/doc";
 constexpr const char* Address = "http://docs.example/manual/page.html";
@@ -458,20 +459,6 @@ std::vector<Rule> Rules(int& settled) {
              return Watched(4, first, {"", "", {}, true});
          }},
     };
-}
-
-double MillisecondsSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-template <typename Function> double BestOf(int runs, Function function) {
-    double best = 1e300;
-    for (int run = 0; run < runs; ++run) {
-        const auto start = Clock::now();
-        function();
-        best = std::min(best, MillisecondsSince(start));
-    }
-    return best;
 }
 
 bool Check(bool met, const std::string& target) {

@@ -5,6 +5,7 @@
 // nothing changed gives the same bytes. Then one large document, for the stall of handing it over.
 // Run by hand (no display needed):
 //   build/bench/render/render_bench [pages=50] [large MiB=32]
+#include "StallProbe.h"
 #include "render/PageRenderer.h"
 #include "render/RenderEngine.h"
 
@@ -27,7 +28,6 @@
 
 namespace {
 
-constexpr int ProbeIntervalMs = 2;
 constexpr int MemorySampleMs = 100;
 
 // The resident memory of this process and of every process below it (the engine's), in bytes.
@@ -69,52 +69,29 @@ qint64 TreeResidentBytes() {
     return total;
 }
 
-// The processor time this thread has used.
-qint64 ThreadCpuMicroseconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<qint64>(now.tv_sec) * 1'000'000 + now.tv_nsec / 1000;
-}
-
-// The longest gap between two ticks of a fast timer (on a busy machine it includes the time the
-// thread waited for a processor), the most processor time the thread used within one gap, and the
-// most memory sampled meanwhile.
+// The event loop's stalls (StallProbe) and the most memory sampled meanwhile.
 class Probe {
 public:
     Probe() {
-        QObject::connect(&tick_, &QTimer::timeout, [this] {
-            longestMs_ = std::max(longestMs_, sinceTick_.restart());
-            const qint64 cpu = ThreadCpuMicroseconds();
-            busiestUs_ = std::max(busiestUs_, cpu - lastCpuUs_);
-            lastCpuUs_ = cpu;
-        });
         QObject::connect(&sample_, &QTimer::timeout,
                          [this] { peakBytes_ = std::max(peakBytes_, TreeResidentBytes()); });
     }
     void Start() {
-        longestMs_ = 0;
-        busiestUs_ = 0;
-        lastCpuUs_ = ThreadCpuMicroseconds();
         peakBytes_ = 0;
-        sinceTick_.start();
-        tick_.start(ProbeIntervalMs);
+        stalls_.Start();
         sample_.start(MemorySampleMs);
     }
     void Stop() {
-        tick_.stop();
+        stalls_.Stop();
         sample_.stop();
     }
-    qint64 LongestMs() const { return longestMs_; }
-    qint64 BusiestMs() const { return busiestUs_ / 1000; }
+    qint64 LongestMs() const { return stalls_.LongestMs(); }
+    qint64 BusiestMs() const { return stalls_.BusiestMs(); }
     qint64 PeakBytes() const { return peakBytes_; }
 
 private:
-    QTimer tick_;
+    zelmox::bench::StallProbe stalls_;
     QTimer sample_;
-    QElapsedTimer sinceTick_;
-    qint64 longestMs_ = 0;
-    qint64 lastCpuUs_ = 0;
-    qint64 busiestUs_ = 0;
     qint64 peakBytes_ = 0;
 };
 

@@ -3,6 +3,7 @@
 // tags; and times each change rule on a 10 MiB page against md5sum over the same bytes. Run by
 // hand:
 //   build/bench/scan/scan_bench [watches=200] [hosts=8] [delay-ms=50]
+#include "BestOf.h"
 #include "core/Digest.h"
 #include "core/ScanRules.h"
 
@@ -25,11 +26,9 @@ extern char** environ;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double MillisecondsSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
+using zelmox::bench::BestOf;
+using zelmox::bench::Clock;
+using zelmox::bench::MillisecondsSince;
 
 struct RunResult {
     double WallMs = 0;
@@ -137,16 +136,6 @@ void WriteDataFile(const std::string& path, const std::vector<std::string>& host
             << "\r\nScanType=" << scanType << "\r\nMD5=\r\nChanged=0\r\nManual=0\r\n}\r\n";
     }
     out << "\r\n";
-}
-
-template <typename Function> double BestOf(int runs, Function function) {
-    double best = 1e300;
-    for (int run = 0; run < runs; ++run) {
-        const auto start = Clock::now();
-        function();
-        best = std::min(best, MillisecondsSince(start));
-    }
-    return best;
 }
 
 void TimeRules(const std::string& folder) {

@@ -4,6 +4,7 @@
 // watches of 10 MiB pages (every scan type), each page changed at every scan, so that digests,
 // snapshot rotation and writes all run. Run by hand:
 //   build/bench/stall/stall_bench [pages=20] [MiB=10] [scans=3]
+#include "StallProbe.h"
 #include "core/Clock.h"
 #include "core/SectionModel.h"
 #include "scan/HttpClient.h"
@@ -24,7 +25,8 @@
 
 namespace {
 
-constexpr int ProbeIntervalMs = 2;
+using zelmox::bench::ProbeIntervalMs;
+using zelmox::bench::StallProbe;
 
 // The bulk of every page, made once so that the server threads only send.
 std::string PageBody(std::size_t bytes) {
@@ -37,45 +39,6 @@ std::string PageBody(std::size_t bytes) {
     text.resize(bytes);
     return text;
 }
-
-// The processor time this thread has used.
-qint64 ThreadCpuMicroseconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<qint64>(now.tv_sec) * 1'000'000 + now.tv_nsec / 1000;
-}
-
-// Records the longest gap between two ticks of a fast timer, and the most processor time the
-// thread spent between two ticks: on a machine busy with other work the first includes the time
-// the thread waited for a processor, the second is what the program itself kept the loop busy.
-class StallProbe {
-public:
-    StallProbe() {
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            longestMs_ = std::max(longestMs_, sinceLast_.restart());
-            const qint64 cpu = ThreadCpuMicroseconds();
-            busiestUs_ = std::max(busiestUs_, cpu - lastCpuUs_);
-            lastCpuUs_ = cpu;
-        });
-    }
-    void Start() {
-        longestMs_ = 0;
-        busiestUs_ = 0;
-        lastCpuUs_ = ThreadCpuMicroseconds();
-        sinceLast_.start();
-        timer_.start(ProbeIntervalMs);
-    }
-    void Stop() { timer_.stop(); }
-    qint64 LongestMs() const { return longestMs_; }
-    qint64 BusiestMs() const { return busiestUs_ / 1000; }
-
-private:
-    QTimer timer_;
-    QElapsedTimer sinceLast_;
-    qint64 longestMs_ = 0;
-    qint64 lastCpuUs_ = 0;
-    qint64 busiestUs_ = 0;
-};
 
 } // namespace
 
