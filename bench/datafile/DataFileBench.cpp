@@ -12,9 +12,9 @@
 // compared with the generated one in small blocks; so the peak is what one loaded list plus
 // LoadData's and SaveData's own working memory take, over the bare process shown as "before".
 
-#include "core/DataFile.h"
-#include "core/SectionModel.h"
-#include "core/Watch.h"
+#include "core/list/DataFile.h"
+#include "core/list/SectionModel.h"
+#include "core/list/Watch.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,8 +1,8 @@
 // The differences view on large pages: two 1 MiB pages with 1% of their words changed, and two
 // unrelated 1 MiB pages. Prints the median, best and worst of several runs of each step.
 
-#include "core/VisibleText.h"
-#include "core/WordDiff.h"
+#include "core/diff/WordDiff.h"
+#include "core/filters/VisibleText.h"
 
 #include <algorithm>
 #include <chrono>

@@ -11,7 +11,7 @@
 // most 8 times the page. The time is judged on the processor time the reading took, which other
 // programs competing for the machine disturb less than the time on the clock (both are shown).
 
-#include "core/VisibleText.h"
+#include "core/filters/VisibleText.h"
 
 #include <algorithm>
 #include <chrono>

@@ -10,13 +10,13 @@
 // the markup's indentation and attribute order. The real changes are made in the page's own
 // content: an edited sentence, an added paragraph, a changed number, a changed link target.
 #include "BestOf.h"
-#include "core/ChangingParts.h"
-#include "core/Digest.h"
-#include "core/FilteredText.h"
-#include "core/IgnorePatterns.h"
-#include "core/ScanRules.h"
-#include "core/SelectorList.h"
-#include "core/VisibleText.h"
+#include "core/filters/ChangingParts.h"
+#include "core/filters/FilteredText.h"
+#include "core/filters/IgnorePatterns.h"
+#include "core/filters/SelectorList.h"
+#include "core/filters/VisibleText.h"
+#include "core/rules/Digest.h"
+#include "core/rules/ScanRules.h"
 
 #include <algorithm>
 #include <chrono>

@@ -4,8 +4,8 @@
 // hand:
 //   build/bench/scan/scan_bench [watches=200] [hosts=8] [delay-ms=50]
 #include "BestOf.h"
-#include "core/Digest.h"
-#include "core/ScanRules.h"
+#include "core/rules/Digest.h"
+#include "core/rules/ScanRules.h"
 
 #include <algorithm>
 #include <chrono>

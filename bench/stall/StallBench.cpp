@@ -5,8 +5,8 @@
 // snapshot rotation and writes all run. Run by hand:
 //   build/bench/stall/stall_bench [pages=20] [MiB=10] [scans=3]
 #include "StallProbe.h"
-#include "core/Clock.h"
-#include "core/SectionModel.h"
+#include "core/base/Clock.h"
+#include "core/list/SectionModel.h"
 #include "scan/HttpClient.h"
 #include "scan/ScanLog.h"
 #include "scan/Scanner.h"

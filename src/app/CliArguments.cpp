@@ -1,9 +1,9 @@
 #include "app/CliArguments.h"
 
-#include "core/FolderPath.h"
-#include "core/IgnorePatterns.h"
-#include "core/LineText.h"
-#include "core/SelectorList.h"
+#include "core/base/FolderPath.h"
+#include "core/base/LineText.h"
+#include "core/filters/IgnorePatterns.h"
+#include "core/filters/SelectorList.h"
 
 #include <algorithm>
 #include <charconv>

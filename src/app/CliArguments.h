@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/FilteredText.h"
+#include "core/filters/FilteredText.h"
 
 #include <optional>
 #include <string>

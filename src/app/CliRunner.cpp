@@ -4,10 +4,10 @@
 #include "app/ScanDifferences.h"
 #include "app/ScanNotices.h"
 #include "app/SnapshotScratchCopy.h"
-#include "core/Address.h"
-#include "core/AddressList.h"
-#include "core/LineText.h"
-#include "core/ScanRules.h"
+#include "core/base/LineText.h"
+#include "core/list/Address.h"
+#include "core/list/AddressList.h"
+#include "core/rules/ScanRules.h"
 #include "workspace/FreedesktopNotifier.h"
 
 #include <QCoreApplication>

@@ -1,9 +1,9 @@
 #include "app/FilterTrial.h"
 
 #include "app/FetchAndWait.h"
-#include "core/ChangingParts.h"
-#include "core/LineText.h"
-#include "core/PageCharset.h"
+#include "core/base/LineText.h"
+#include "core/filters/ChangingParts.h"
+#include "core/html/PageCharset.h"
 
 #include <ostream>
 

@@ -1,11 +1,11 @@
 #include "app/ScanDifferences.h"
 
-#include "core/FilteredText.h"
-#include "core/LineDiff.h"
-#include "core/LineText.h"
-#include "core/SectionModel.h"
-#include "core/Snapshot.h"
-#include "core/VisibleText.h"
+#include "core/base/LineText.h"
+#include "core/diff/LineDiff.h"
+#include "core/filters/FilteredText.h"
+#include "core/filters/VisibleText.h"
+#include "core/list/SectionModel.h"
+#include "core/snapshots/Snapshot.h"
 
 #include <set>
 

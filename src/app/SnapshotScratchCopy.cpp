@@ -1,7 +1,7 @@
 #include "app/SnapshotScratchCopy.h"
 
-#include "core/SectionModel.h"
-#include "core/Snapshot.h"
+#include "core/list/SectionModel.h"
+#include "core/snapshots/Snapshot.h"
 
 #include <filesystem>
 

@@ -1,7 +1,7 @@
 #include "app/CliArguments.h"
 #include "app/CliRunner.h"
-#include "core/Address.h"
-#include "core/DataFile.h"
+#include "core/list/Address.h"
+#include "core/list/DataFile.h"
 #include "render/RenderEngine.h"
 #include "render/RenderedPages.h"
 

@@ -1,6 +1,6 @@
 #include "scan/ContentFetch.h"
 
-#include "core/Address.h"
+#include "core/list/Address.h"
 
 namespace zelmox {
 

@@ -1,6 +1,6 @@
 #include "scan/FetchReasons.h"
 
-#include "core/PageCharset.h"
+#include "core/html/PageCharset.h"
 
 #include <QChar>
 #include <QList>

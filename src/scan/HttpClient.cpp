@@ -1,6 +1,6 @@
 #include "scan/HttpClient.h"
 
-#include "core/Address.h"
+#include "core/list/Address.h"
 #include "scan/CurlHandles.h"
 #include "scan/CurlMulti.h"
 #include "scan/FetchReasons.h"

@@ -1,7 +1,7 @@
 #include "scan/Importer.h"
 
-#include "core/Address.h"
-#include "core/SnapshotStore.h"
+#include "core/list/Address.h"
+#include "core/snapshots/SnapshotStore.h"
 
 #include <QTimer>
 #include <filesystem>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/Clock.h"
-#include "core/ImportedWatch.h"
-#include "core/SectionModel.h"
+#include "core/base/Clock.h"
+#include "core/list/ImportedWatch.h"
+#include "core/list/SectionModel.h"
 #include "scan/ContentFetch.h"
 
 #include <QObject>

@@ -1,7 +1,7 @@
 #include "scan/Scanner.h"
 
-#include "core/ScanRules.h"
-#include "core/SnapshotStore.h"
+#include "core/rules/ScanRules.h"
+#include "core/snapshots/SnapshotStore.h"
 #include "scan/HttpClient.h"
 
 #include <QElapsedTimer>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/Clock.h"
-#include "core/ScanRules.h"
-#include "core/SectionModel.h"
+#include "core/base/Clock.h"
+#include "core/list/SectionModel.h"
+#include "core/rules/ScanRules.h"
 #include "scan/ContentFetch.h"
 #include "scan/ScanLog.h"
 

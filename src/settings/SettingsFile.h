@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/base/Result.h"
 #include "settings/Settings.h"
 #include "settings/SettingsPaths.h"
-#include "core/Result.h"
 
 namespace zelmox {
 
@@ -21,13 +21,12 @@ void WriteSettings(IniFile& file, const TSettings& settings, const MainWindowVal
 
 // Reads the settings file. A missing file gives the defaults and success; an unreadable one
 // gives the defaults too, with the reason in the result for whoever wants to log it.
-Result LoadSettings(const SettingsPaths& paths, TSettings& settings,
-                            MainWindowValues& window);
+Result LoadSettings(const SettingsPaths& paths, TSettings& settings, MainWindowValues& window);
 
 // Writes the settings into the file as it is on disk now, so that lines this program does not
 // own survive. Nothing is written when the existing file cannot be read, since that would lose
 // them.
 Result SaveSettings(const SettingsPaths& paths, const TSettings& settings,
-                            const MainWindowValues& window);
+                    const MainWindowValues& window);
 
 } // namespace zelmox

@@ -1,7 +1,7 @@
 #include "workspace/DesktopNotice.h"
 
-#include "core/LineText.h"
-#include "core/ScanRules.h"
+#include "core/base/LineText.h"
+#include "core/rules/ScanRules.h"
 #include "workspace/Workspace.h"
 
 namespace zelmox {

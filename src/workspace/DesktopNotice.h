@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/SectionModel.h"
+#include "core/list/SectionModel.h"
 
 #include <QString>
 #include <functional>

@@ -1,8 +1,8 @@
 #include "workspace/Workspace.h"
 
-#include "core/Address.h"
-#include "core/AddressList.h"
-#include "core/SnapshotStore.h"
+#include "core/list/Address.h"
+#include "core/list/AddressList.h"
+#include "core/snapshots/SnapshotStore.h"
 #include "scan/Importer.h"
 #include "settings/PrivateFolder.h"
 #include "settings/SettingsFile.h"

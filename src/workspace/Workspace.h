@@ -1,11 +1,11 @@
 #pragma once
 
-#include "core/Clock.h"
-#include "core/DataFile.h"
-#include "core/DataFileGuard.h"
-#include "core/ImportedWatch.h"
-#include "core/Result.h"
-#include "core/SectionModel.h"
+#include "core/base/Clock.h"
+#include "core/base/Result.h"
+#include "core/list/DataFile.h"
+#include "core/list/DataFileGuard.h"
+#include "core/list/ImportedWatch.h"
+#include "core/list/SectionModel.h"
 #include "scan/HttpClient.h"
 #include "scan/ScanLog.h"
 #include "scan/Scanner.h"

@@ -1,5 +1,5 @@
 // Import lists: text lines of addresses, or refused as a whole.
-#include "core/AddressList.h"
+#include "core/list/AddressList.h"
 
 #include "TempDir.h"
 

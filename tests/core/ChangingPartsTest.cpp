@@ -1,5 +1,5 @@
 // "Find changing parts": the filters proposed from loads of one page a few seconds apart.
-#include "core/ChangingParts.h"
+#include "core/filters/ChangingParts.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/Section.h"
-#include "core/SectionModel.h"
-#include "core/Watch.h"
+#include "core/list/Section.h"
+#include "core/list/SectionModel.h"
+#include "core/list/Watch.h"
 
 #include <initializer_list>
 #include <string>

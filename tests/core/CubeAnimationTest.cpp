@@ -1,4 +1,4 @@
-#include "core/CubeAnimation.h"
+#include "core/base/CubeAnimation.h"
 
 #include <gtest/gtest.h>
 #include <vector>

@@ -1,9 +1,9 @@
 // The data file's guard and lock: a change on disk is told from none, and one list has one lock
 // however it is reached.
-#include "core/DataFileGuard.h"
+#include "core/list/DataFileGuard.h"
 
 #include "TempDir.h"
-#include "core/DataFileLock.h"
+#include "core/list/DataFileLock.h"
 
 #include <chrono>
 #include <cstdio>

@@ -2,7 +2,7 @@
 // that saves leave behind.
 #include "CoreTestUtil.h"
 #include "TempDir.h"
-#include "core/DataFile.h"
+#include "core/list/DataFile.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

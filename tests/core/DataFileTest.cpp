@@ -1,4 +1,4 @@
-#include "core/DataFile.h"
+#include "core/list/DataFile.h"
 
 #include "CoreTestUtil.h"
 #include "FileSizeCap.h"

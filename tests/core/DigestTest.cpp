@@ -1,4 +1,4 @@
-#include "core/Digest.h"
+#include "core/rules/Digest.h"
 
 #include <gtest/gtest.h>
 #include <string>

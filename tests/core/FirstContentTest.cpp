@@ -1,7 +1,7 @@
 // What a new watch records of its first content, by its scan type.
 #include "FakeClock.h"
-#include "core/Digest.h"
-#include "core/ImportedWatch.h"
+#include "core/list/ImportedWatch.h"
+#include "core/rules/Digest.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // What the parser is given of a page: the rewritten page must keep the parser's tree shallow and
 // small whatever the page holds, and leave ordinary markup as it was.
-#include "core/HtmlNesting.h"
+#include "core/html/HtmlNesting.h"
 
 #include <gtest/gtest.h>
 #include <gumbo.h>

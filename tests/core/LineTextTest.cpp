@@ -1,5 +1,5 @@
 // Text from pages and lists on its way to one line of a label, a cell or a terminal.
-#include "core/LineText.h"
+#include "core/base/LineText.h"
 
 #include <gtest/gtest.h>
 #include <string>

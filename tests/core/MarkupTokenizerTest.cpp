@@ -1,6 +1,6 @@
 // Where a page is split: wherever the parser's own tokenizer splits it, or a rewritten page would
 // hide tags from the bounds or show the parser tags that were counted as text.
-#include "core/MarkupTokenizer.h"
+#include "core/html/MarkupTokenizer.h"
 
 #include <gtest/gtest.h>
 #include <string>

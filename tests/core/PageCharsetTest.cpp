@@ -1,5 +1,5 @@
 // Reading a page in its charset: the reply's header, then the page's <meta>, then its bytes.
-#include "core/PageCharset.h"
+#include "core/html/PageCharset.h"
 
 #include <gtest/gtest.h>
 #include <string>

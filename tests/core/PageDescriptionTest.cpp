@@ -1,6 +1,6 @@
 // The description a watch takes from its page: bounded, on one line, cut between characters.
 #include "FakeClock.h"
-#include "core/ImportedWatch.h"
+#include "core/list/ImportedWatch.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,11 +1,11 @@
 // The filters of the visible-text rule one by one: selector lists and ignore patterns as they are
 // typed, the elements a region and a "Leave out" list pick, link targets; and pages and lists made
 // to make them slow or deep.
-#include "core/FilteredText.h"
-#include "core/IgnorePatterns.h"
-#include "core/LinkResolver.h"
-#include "core/SelectorList.h"
-#include "core/VisibleText.h"
+#include "core/filters/FilteredText.h"
+#include "core/filters/IgnorePatterns.h"
+#include "core/filters/LinkResolver.h"
+#include "core/filters/SelectorList.h"
+#include "core/filters/VisibleText.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,7 +1,7 @@
-#include "core/SectionModel.h"
+#include "core/list/SectionModel.h"
 
 #include "CoreTestUtil.h"
-#include "core/Section.h"
+#include "core/list/Section.h"
 
 #include <gtest/gtest.h>
 #include <string>

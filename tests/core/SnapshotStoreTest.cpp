@@ -1,10 +1,10 @@
 // Snapshot files are replaced by name: a link planted at a snapshot's name is never written
 // through, whether it leads to a file of the user's or to a name where nothing is.
-#include "core/SnapshotStore.h"
+#include "core/snapshots/SnapshotStore.h"
 
 #include "CoreTestUtil.h"
 #include "TempDir.h"
-#include "core/Snapshot.h"
+#include "core/snapshots/Snapshot.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "core/StoredPage.h"
+#include "core/snapshots/StoredPage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/SystemText.h"
+#include "core/base/SystemText.h"
 
 #include <gtest/gtest.h>
 #include <vector>

@@ -1,8 +1,8 @@
-#include "core/HtmlNesting.h"
-#include "core/LineDiff.h"
-#include "core/PlainText.h"
-#include "core/VisibleText.h"
-#include "core/WordDiff.h"
+#include "core/diff/LineDiff.h"
+#include "core/diff/WordDiff.h"
+#include "core/filters/PlainText.h"
+#include "core/filters/VisibleText.h"
+#include "core/html/HtmlNesting.h"
 
 #include <gtest/gtest.h>
 #include <stop_token>

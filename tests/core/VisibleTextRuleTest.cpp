@@ -1,8 +1,8 @@
 // The visible-text rule: what it alerts on and what it ignores, with and without filters, and
 // how it fails when its filters cannot be applied.
-#include "core/Digest.h"
-#include "core/FilteredText.h"
-#include "core/ScanRules.h"
+#include "core/filters/FilteredText.h"
+#include "core/rules/Digest.h"
+#include "core/rules/ScanRules.h"
 
 #include <functional>
 #include <gtest/gtest.h>

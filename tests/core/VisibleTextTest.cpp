@@ -1,5 +1,5 @@
 // The visible text of pages past the markup the parser is given whole, and what never shows.
-#include "core/VisibleText.h"
+#include "core/filters/VisibleText.h"
 
 #include <gtest/gtest.h>
 #include <string>

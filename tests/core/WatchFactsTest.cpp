@@ -1,8 +1,8 @@
-#include "core/WatchFacts.h"
+#include "core/rules/WatchFacts.h"
 
 #include "CoreTestUtil.h"
 #include "TempDir.h"
-#include "core/Snapshot.h"
+#include "core/snapshots/Snapshot.h"
 
 #include <fstream>
 #include <gtest/gtest.h>

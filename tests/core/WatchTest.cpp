@@ -1,12 +1,12 @@
-#include "core/Watch.h"
+#include "core/list/Watch.h"
 
 #include "CoreTestUtil.h"
 #include "FakeClock.h"
-#include "core/Clock.h"
-#include "core/Digest.h"
-#include "core/FilteredText.h"
-#include "core/ScanRules.h"
-#include "core/Snapshot.h"
+#include "core/base/Clock.h"
+#include "core/filters/FilteredText.h"
+#include "core/rules/Digest.h"
+#include "core/rules/ScanRules.h"
+#include "core/snapshots/Snapshot.h"
 
 #include <gtest/gtest.h>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "core/WaveLength.h"
+#include "core/base/WaveLength.h"
 
 #include "TempDir.h"
 #include "WaveBytes.h"

@@ -3,9 +3,9 @@
 // stay inside the data folder, and whatever was loaded saves to a file that loads and saves back
 // byte for byte.
 
-#include "core/DataFile.h"
-#include "core/SectionModel.h"
-#include "core/Snapshot.h"
+#include "core/list/DataFile.h"
+#include "core/list/SectionModel.h"
+#include "core/snapshots/Snapshot.h"
 
 #include <algorithm>
 #include <array>

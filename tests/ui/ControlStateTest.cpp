@@ -1,7 +1,7 @@
 // Which of the window's controls can be used, as one function derives it from the window's state.
 #include "ui/main/ControlState.h"
 
-#include "core/Section.h"
+#include "core/list/Section.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // "Add Watch" from the main window: the dialog, the first fetch, the snapshots and the new row.
 #include "CommandFixture.h"
 #include "FileSizeCap.h"
-#include "core/Digest.h"
-#include "core/ScanRules.h"
+#include "core/rules/Digest.h"
+#include "core/rules/ScanRules.h"
 #include "ui/main/ChangingPageCheck.h"
 
 namespace zelmox::test {

@@ -1,7 +1,7 @@
 // The File menu's Open, Merge, Close, Save, Save As and Set As Default, the save question, the
 // window title and closing the window.
 #include "CommandFixture.h"
-#include "core/DataFileLock.h"
+#include "core/list/DataFileLock.h"
 #include "ui/main/StatusPanels.h"
 
 namespace zelmox::test {

@@ -1,5 +1,5 @@
 #include "MainWindowFixture.h"
-#include "core/SystemText.h"
+#include "core/base/SystemText.h"
 #include "ui/main/HelpCommands.h"
 #include "ui/viewers/MakerSite.h"
 #include "ui/viewers/TfrmAbout.h"

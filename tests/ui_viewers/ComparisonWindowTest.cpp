@@ -1,6 +1,6 @@
 #include "DifferencesProbe.h"
 #include "MainWindowFixture.h"
-#include "core/VisibleText.h"
+#include "core/filters/VisibleText.h"
 #include "ui/viewers/PageView.h"
 #include "ui/viewers/RequestGuard.h"
 #include "ui/viewers/TfrmComparison.h"

@@ -4,8 +4,8 @@
 #include "LocalHttpServer.h"
 #include "TempDir.h"
 #include "WorkspacePaths.h"
-#include "core/Digest.h"
-#include "core/Snapshot.h"
+#include "core/rules/Digest.h"
+#include "core/snapshots/Snapshot.h"
 #include "workspace/Workspace.h"
 
 #include <QSignalSpy>

@@ -6,9 +6,9 @@
 #include "ScriptedContentSource.h"
 #include "TempDir.h"
 #include "WorkspacePaths.h"
-#include "core/DataFile.h"
-#include "core/ScanRules.h"
-#include "core/Snapshot.h"
+#include "core/list/DataFile.h"
+#include "core/rules/ScanRules.h"
+#include "core/snapshots/Snapshot.h"
 #include "workspace/DesktopNotice.h"
 #include "workspace/Workspace.h"
 

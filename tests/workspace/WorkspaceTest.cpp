@@ -6,8 +6,8 @@
 #include "PageServer.h"
 #include "TempDir.h"
 #include "WorkspacePaths.h"
-#include "core/DataFileLock.h"
-#include "core/Snapshot.h"
+#include "core/list/DataFileLock.h"
+#include "core/snapshots/Snapshot.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,6 +1,6 @@
 #include "ui/common/AddressUrl.h"
 
-#include "core/Address.h"
+#include "core/list/Address.h"
 
 namespace zelmox {
 

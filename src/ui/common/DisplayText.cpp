@@ -1,6 +1,6 @@
 #include "ui/common/DisplayText.h"
 
-#include "core/PageCharset.h"
+#include "core/html/PageCharset.h"
 
 #include <QStringDecoder>
 

@@ -1,6 +1,6 @@
 #include "ui/dialogs/ChangingPartsSearch.h"
 
-#include "core/PageCharset.h"
+#include "core/html/PageCharset.h"
 
 #include <QtConcurrent>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ChangingParts.h"
+#include "core/filters/ChangingParts.h"
 #include "ui/dialogs/PageLoads.h"
 
 #include <QFutureWatcher>

@@ -1,6 +1,6 @@
 #include "ui/dialogs/PageLoads.h"
 
-#include "core/ScanRules.h"
+#include "core/rules/ScanRules.h"
 
 #include <QTimer>
 

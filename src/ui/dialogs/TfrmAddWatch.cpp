@@ -1,9 +1,9 @@
 #include "ui/dialogs/TfrmAddWatch.h"
 
-#include "core/Address.h"
-#include "core/ImportedWatch.h"
-#include "core/ScanRules.h"
-#include "core/Snapshot.h"
+#include "core/list/Address.h"
+#include "core/list/ImportedWatch.h"
+#include "core/rules/ScanRules.h"
+#include "core/snapshots/Snapshot.h"
 #include "settings/Settings.h"
 #include "ui/common/Buttons.h"
 #include "ui/common/DisplayText.h"

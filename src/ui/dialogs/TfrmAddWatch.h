@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/Clock.h"
-#include "core/Watch.h"
+#include "core/base/Clock.h"
+#include "core/list/Watch.h"
 #include "scan/HttpClient.h"
 #include "ui/common/Ports.h"
 

@@ -1,7 +1,7 @@
 #include "ui/dialogs/TfrmImport.h"
 
-#include "core/AddressList.h"
-#include "core/Watch.h"
+#include "core/list/AddressList.h"
+#include "core/list/Watch.h"
 #include "ui/common/Buttons.h"
 #include "ui/common/DisplayText.h"
 #include "ui/common/Ports.h"

@@ -1,7 +1,7 @@
 #include "ui/dialogs/TfrmSettings.h"
 
-#include "core/FolderPath.h"
-#include "core/Result.h"
+#include "core/base/FolderPath.h"
+#include "core/base/Result.h"
 #include "settings/Settings.h"
 #include "ui/common/Buttons.h"
 #include "ui/common/DisplayText.h"

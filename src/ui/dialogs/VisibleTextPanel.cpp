@@ -1,8 +1,8 @@
 #include "ui/dialogs/VisibleTextPanel.h"
 
-#include "core/IgnorePatterns.h"
-#include "core/LineText.h"
-#include "core/SelectorList.h"
+#include "core/base/LineText.h"
+#include "core/filters/IgnorePatterns.h"
+#include "core/filters/SelectorList.h"
 #include "ui/common/Buttons.h"
 #include "ui/common/DisplayText.h"
 #include "ui/dialogs/ChangingPartsSearch.h"

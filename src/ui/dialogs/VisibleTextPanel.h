@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/ChangingParts.h"
-#include "core/Watch.h"
+#include "core/filters/ChangingParts.h"
+#include "core/list/Watch.h"
 
 #include <QWidget>
 #include <chrono>

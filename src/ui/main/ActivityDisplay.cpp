@@ -1,6 +1,6 @@
 #include "ui/main/ActivityDisplay.h"
 
-#include "core/LineText.h"
+#include "core/base/LineText.h"
 #include "ui/common/DisplayText.h"
 #include "ui/main/StatusPanels.h"
 #include "workspace/DesktopNotice.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Watch.h"
+#include "core/list/Watch.h"
 
 #include <QFutureWatcher>
 #include <QObject>

@@ -1,6 +1,6 @@
 #include "ui/main/CommandFeedback.h"
 
-#include "core/Result.h"
+#include "core/base/Result.h"
 #include "ui/common/DisplayText.h"
 #include "ui/common/Ports.h"
 #include "ui/main/MainView.h"

@@ -1,7 +1,7 @@
 #include "ui/main/ControlState.h"
 
-#include "core/PlainText.h"
-#include "core/Section.h"
+#include "core/filters/PlainText.h"
+#include "core/list/Section.h"
 
 namespace zelmox {
 

@@ -1,6 +1,6 @@
 #include "ui/main/FileCommands.h"
 
-#include "core/FolderPath.h"
+#include "core/base/FolderPath.h"
 #include "settings/RecentFiles.h"
 #include "ui/common/DisplayText.h"
 #include "ui/common/Ports.h"

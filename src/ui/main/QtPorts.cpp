@@ -1,6 +1,6 @@
 #include "ui/main/QtPorts.h"
 
-#include "core/WaveLength.h"
+#include "core/base/WaveLength.h"
 #include "ui/common/AddressUrl.h"
 #include "ui/common/DisplayText.h"
 #include "ui/common/FixedSizeWindow.h"

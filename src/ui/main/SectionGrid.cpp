@@ -1,6 +1,6 @@
 #include "ui/main/SectionGrid.h"
 
-#include "core/Section.h"
+#include "core/list/Section.h"
 #include "ui/common/EnterKey.h"
 #include "ui/main/SectionTableModel.h"
 

@@ -1,7 +1,7 @@
 #include "ui/main/SectionTableModel.h"
 
-#include "core/LineText.h"
-#include "core/ScanRules.h"
+#include "core/base/LineText.h"
+#include "core/rules/ScanRules.h"
 #include "ui/common/DisplayText.h"
 
 namespace zelmox {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Section.h"
+#include "core/list/Section.h"
 
 #include <QAbstractTableModel>
 

@@ -1,6 +1,6 @@
 #include "ui/main/StatusPanels.h"
 
-#include "core/SectionModel.h"
+#include "core/list/SectionModel.h"
 
 #include <QLabel>
 #include <QStatusTipEvent>

@@ -1,7 +1,7 @@
 #include "ui/main/ViewCommands.h"
 
-#include "core/PlainText.h"
-#include "core/Snapshot.h"
+#include "core/filters/PlainText.h"
+#include "core/snapshots/Snapshot.h"
 #include "ui/common/DisplayText.h"
 #include "ui/main/ControlState.h"
 #include "ui/main/MainView.h"

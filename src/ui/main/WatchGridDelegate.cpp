@@ -1,6 +1,6 @@
 #include "ui/main/WatchGridDelegate.h"
 
-#include "core/Section.h"
+#include "core/list/Section.h"
 #include "settings/Settings.h"
 #include "ui/main/Images.h"
 #include "ui/main/SectionTableModel.h"

@@ -1,6 +1,6 @@
 #include "ui/viewers/DifferenceRequest.h"
 
-#include "core/VisibleText.h"
+#include "core/filters/VisibleText.h"
 
 #include <filesystem>
 #include <future>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/FilteredText.h"
-#include "core/PlainText.h"
+#include "core/filters/FilteredText.h"
+#include "core/filters/PlainText.h"
 #include "ui/viewers/DifferenceRows.h"
 
 #include <optional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/WordDiff.h"
+#include "core/diff/WordDiff.h"
 
 #include <cstddef>
 #include <vector>

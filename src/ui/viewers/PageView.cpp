@@ -1,6 +1,6 @@
 #include "ui/viewers/PageView.h"
 
-#include "core/Address.h"
+#include "core/list/Address.h"
 #include "ui/common/AddressUrl.h"
 #include "ui/common/DisplayText.h"
 #include "ui/viewers/SnapshotSchemeHandler.h"

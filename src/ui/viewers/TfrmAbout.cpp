@@ -1,6 +1,6 @@
 #include "ui/viewers/TfrmAbout.h"
 
-#include "core/SystemText.h"
+#include "core/base/SystemText.h"
 #include "ui/common/Buttons.h"
 #include "ui/common/DisplayText.h"
 #include "ui/common/Ports.h"

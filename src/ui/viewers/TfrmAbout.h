@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/CubeAnimation.h"
+#include "core/base/CubeAnimation.h"
 
 #include <QDialog>
 #include <QTimer>

@@ -1,7 +1,7 @@
 #include "ui/viewers/TfrmDifferences.h"
 
-#include "core/LineText.h"
-#include "core/VisibleText.h"
+#include "core/base/LineText.h"
+#include "core/filters/VisibleText.h"
 #include "ui/common/DisplayText.h"
 #include "ui/viewers/WebViews.h"
 

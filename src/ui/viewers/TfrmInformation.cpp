@@ -1,8 +1,8 @@
 #include "ui/viewers/TfrmInformation.h"
 
-#include "core/FilteredText.h"
-#include "core/LineText.h"
-#include "core/WatchFacts.h"
+#include "core/base/LineText.h"
+#include "core/filters/FilteredText.h"
+#include "core/rules/WatchFacts.h"
 #include "ui/common/DisplayText.h"
 #include "ui/common/FixedSizeWindow.h"
 

@@ -1,7 +1,7 @@
 #include "ui/viewers/TfrmWatch.h"
 
-#include "core/SectionModel.h"
-#include "core/WatchFacts.h"
+#include "core/list/SectionModel.h"
+#include "core/rules/WatchFacts.h"
 #include "ui/common/DisplayText.h"
 #include "ui/common/FixedSizeWindow.h"
 

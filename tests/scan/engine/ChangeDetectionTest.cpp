@@ -1,7 +1,7 @@
 // The change rules and the status a scan leaves on a watch and its row.
 #include "EngineTestSupport.h"
 #include "ScriptedContentSource.h"
-#include "core/FilteredText.h"
+#include "core/filters/FilteredText.h"
 
 #include <QTest>
 #include <gtest/gtest.h>

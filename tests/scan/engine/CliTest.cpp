@@ -1,6 +1,6 @@
 // zelmox-cli run as a separate process against the local test server.
 #include "CliTestSupport.h"
-#include "core/DataFileLock.h"
+#include "core/list/DataFileLock.h"
 
 namespace zelmox::test {
 namespace {

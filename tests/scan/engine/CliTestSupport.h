@@ -3,7 +3,7 @@
 // zelmox-cli run as a separate process with its own home, settings and data folders, against the
 // local test server.
 #include "EngineTestSupport.h"
-#include "core/DataFile.h"
+#include "core/list/DataFile.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>

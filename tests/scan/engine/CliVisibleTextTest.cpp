@@ -1,7 +1,7 @@
 // zelmox-cli's commands for the visible-text rule and what a scan tells of failures and of a run
 // that is not saved, end to end against the local test server.
 #include "CliTestSupport.h"
-#include "core/FilteredText.h"
+#include "core/filters/FilteredText.h"
 
 #include <QFileInfo>
 

@@ -1,6 +1,6 @@
 // Export of the watch list as lines of addresses.
 #include "EngineTestSupport.h"
-#include "core/AddressList.h"
+#include "core/list/AddressList.h"
 
 #include <gtest/gtest.h>
 

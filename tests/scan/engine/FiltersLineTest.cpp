@@ -1,6 +1,6 @@
 // The line that names a visible-text watch's filters before its differences.
 #include "app/ScanDifferences.h"
-#include "core/Watch.h"
+#include "core/list/Watch.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Fetching several pages at once must end exactly as fetching one page at a time.
 #include "EngineTestSupport.h"
 #include "ScriptedContentSource.h"
-#include "core/DataFile.h"
+#include "core/list/DataFile.h"
 
 #include <QTest>
 #include <QTimer>

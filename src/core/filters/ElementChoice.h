@@ -1,0 +1,30 @@
+#pragma once
+
+#include "core/filters/SelectorList.h"
+
+#include <gumbo.h>
+#include <unordered_set>
+
+namespace zelmox {
+
+// The elements of a parsed page that a region list and a left-out list pick. Found in one walk
+// over the elements that show, with a stack of its own, in time linear in the elements and the
+// lists' steps: no depth of page and no selector can make it grow faster.
+class ElementChoice {
+public:
+    // Both lists must have parsed; an empty list picks nothing.
+    ElementChoice(const GumboNode* root, const SelectorList& region, const SelectorList& exclude);
+
+    bool HasRegion() const { return hasRegion_; }
+    // Whether some element that shows matched the region list.
+    bool RegionFound() const { return !regions_.empty(); }
+    bool IsRegion(const GumboNode* element) const { return regions_.contains(element); }
+    bool IsExcluded(const GumboNode* element) const { return excluded_.contains(element); }
+
+private:
+    bool hasRegion_;
+    std::unordered_set<const GumboNode*> regions_;
+    std::unordered_set<const GumboNode*> excluded_;
+};
+
+} // namespace zelmox

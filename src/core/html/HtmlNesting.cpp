@@ -1,0 +1,258 @@
+#include "core/html/HtmlNesting.h"
+
+#include "core/filters/TextLayout.h"
+#include "core/html/HtmlTagRoles.h"
+#include "core/html/MarkupTokenizer.h"
+#include "core/html/OpenElements.h"
+#include "core/html/TextOnlyMarkup.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+
+namespace zelmox {
+
+namespace {
+
+// The markup the parser is given whole: one unit for every 64 bytes of page, no less than an
+// ordinary page needs, and no more than MaxWholeMarkup, which keeps even a page whose open
+// elements are misjudged cheap to parse and to free (the parser frees its tree by recursion).
+constexpr std::size_t BytesPerUnit = 64;
+constexpr std::size_t BudgetFloor = 4096;
+// Past the budget, the markup is still given whole up to a tag that ends a line, where closing
+// what is open adds no line end of its own, or until this much more is spent.
+constexpr long Grace = 1024;
+
+// A parser keeps at most three alike formatting elements to reopen after a block closed them,
+// and one link.
+constexpr int AlikeReopened = 3;
+
+// Rewrites a page token by token; see WithNestingBounded.
+class MarkupBound {
+public:
+    MarkupBound(std::string_view page, int maxDepth)
+        : tokens_(page), open_(maxDepth),
+          budget_(static_cast<long>(
+              std::clamp(page.size() / BytesPerUnit, BudgetFloor, MaxWholeMarkup))) {
+        out_.reserve(page.size());
+    }
+
+    std::string Run() {
+        while (!tokens_.AtEnd()) {
+            const MarkupToken token = tokens_.Next();
+            if (textOnly_) {
+                textOnly_->Add(token, tokens_);
+            } else {
+                Whole(token);
+            }
+        }
+        if (textOnly_) {
+            textOnly_->Finish();
+        }
+        return std::move(out_);
+    }
+
+private:
+    void Whole(const MarkupToken& token) {
+        switch (token.Kind) {
+        case MarkupKind::Text:
+            if (Afford(1 + reopenable_, token)) {
+                AppendText(out_, token.Source);
+            }
+            break;
+        case MarkupKind::Comment:
+        case MarkupKind::Declaration:
+            if (Afford(1, token)) {
+                out_ += token.Source;
+            }
+            break;
+        case MarkupKind::StartTag:
+            StartTag(token);
+            break;
+        case MarkupKind::EndTag:
+            EndTag(token);
+            break;
+        }
+    }
+
+    void StartTag(const MarkupToken& token) {
+        std::string name = LowerTagName(token.Name);
+        const GumboTag tag = TagOf(name);
+        const TagRole role = RoleOf(tag);
+        // Inside a <select> a parser drops raw-text elements but scripts and text areas, and
+        // then reads their contents as markup.
+        const bool droppedInSelect = (role == TagRole::RawText || role == TagRole::PlainText) &&
+                                     open_.InSelect() && tag != GUMBO_TAG_SCRIPT &&
+                                     tag != GUMBO_TAG_TEXTAREA;
+        // A parser drops a tag that the page ends inside.
+        if (!token.Complete || role == TagRole::LeftOut || droppedInSelect) {
+            LeaveOut();
+            return;
+        }
+        if (!Afford(1 + reopenable_ + token.AttributeCount, token)) {
+            return;
+        }
+        if (role == TagRole::Nests) {
+            const bool counted = !token.SelfClosing;
+            if (!open_.HasRoomFor(counted)) {
+                ++leftOutOpen_;
+                LeaveOut();
+                return;
+            }
+            open_.Open(name, tag, counted);
+            NoteFormatting(tag);
+        }
+        out_ += Written(token, tag);
+        if (role == TagRole::RawText) {
+            AppendText(out_, tokens_.RawText(name));
+        } else if (role == TagRole::PlainText) {
+            AppendText(out_, tokens_.Rest());
+        } else {
+            NoteCell(tag, true);
+            // A parser drops the parts of a table outside one, and a second body.
+            const bool made =
+                role != TagRole::Root && tag != GUMBO_TAG_TR && tag != GUMBO_TAG_CAPTION;
+            ReduceAtLineEnd(tag, made, made && role == TagRole::EndsItself);
+        }
+    }
+
+    void EndTag(const MarkupToken& token) {
+        const std::string name = LowerTagName(token.Name);
+        const GumboTag tag = TagOf(name);
+        const TagRole role = RoleOf(tag);
+        if (!token.Complete || role == TagRole::LeftOut) {
+            LeaveOut();
+            return;
+        }
+        // The end of an element whose start was left out for its depth.
+        if (role == TagRole::Nests && leftOutOpen_ > 0) {
+            --leftOutOpen_;
+            LeaveOut();
+            return;
+        }
+        if (!Afford(1 + reopenable_, token)) {
+            return;
+        }
+        // "</p>" and "</br>" make the element they end.
+        const bool ended = role == TagRole::Nests ? open_.Close(name, tag)
+                                                  : tag == GUMBO_TAG_P || tag == GUMBO_TAG_BR;
+        // Attributes of an end tag mean nothing to a parser but its work.
+        if (token.AttributeCount == 0 && token.Source.size() <= MaxTagLength) {
+            out_ += token.Source;
+        } else {
+            out_ += "</" + name + ">";
+        }
+        NoteCell(tag, false);
+        ReduceAtLineEnd(tag, ended, false);
+    }
+
+    // The start tag as the parser is given it.
+    static std::string Written(const MarkupToken& token, GumboTag tag) {
+        const bool formatting = IsFormatting(tag);
+        if ((!formatting || token.AttributeCount == 0) && !token.MoreAttributes &&
+            token.Source.size() <= MaxTagLength) {
+            return std::string(token.Source);
+        }
+        std::string written = "<" + LowerTagName(token.Name);
+        for (std::size_t i = 0; i < token.AttributeCount; ++i) {
+            const std::string_view attribute = token.Attributes[i];
+            if (formatting && (tag != GUMBO_TAG_A || !IsHref(attribute))) {
+                continue;
+            }
+            if (written.size() + attribute.size() + 3 > MaxTagLength) {
+                break;
+            }
+            written += ' ';
+            written += attribute;
+        }
+        written += token.SelfClosing ? " />" : ">";
+        return written;
+    }
+
+    void NoteFormatting(GumboTag tag) {
+        const int alike = tag == GUMBO_TAG_A ? 1 : AlikeReopened;
+        if (IsFormatting(tag) && formattingSeen_[tag] < alike) {
+            ++formattingSeen_[tag];
+            ++reopenable_;
+        }
+    }
+
+    // Spends units of the budget; once even the grace past it is spent, the token and the rest
+    // of the page are reduced to text.
+    bool Afford(std::size_t units, const MarkupToken& token) {
+        budget_ -= static_cast<long>(units);
+        if (budget_ >= -Grace) {
+            return true;
+        }
+        ReduceToText();
+        textOnly_->Add(token, tokens_);
+        return false;
+    }
+
+    // Whether a table cell is open, which the open elements do not hold (a cell ends itself).
+    void NoteCell(GumboTag tag, bool start) {
+        if (IsCell(tag) || tag == GUMBO_TAG_TR || tag == GUMBO_TAG_TABLE) {
+            cellOpen_ = start && IsCell(tag);
+        }
+    }
+
+    // Once the budget is spent, the rest is reduced to text right after a tag that ended a line
+    // that shows: one that made or ended an element. A block that ends itself, just opened, is
+    // not among the open elements and carries on too.
+    void ReduceAtLineEnd(GumboTag tag, bool madeOrEnded, bool opensBlockThatEndsItself) {
+        const auto& elements = open_.Elements();
+        if (budget_ >= 0 || !madeOrEnded || !EndsLine(tag) ||
+            std::any_of(elements.begin(), elements.end(),
+                        [](const OpenElements::Element& open) { return HidesText(open.Tag); })) {
+            return;
+        }
+        ReduceToText();
+        if (opensBlockThatEndsItself) {
+            textOnly_->Inside(tag);
+        }
+    }
+
+    void ReduceToText() {
+        LeaveOut();
+        // What is still open is closed here; the text-only rest carries on inside it.
+        const auto& elements = open_.Elements();
+        for (auto element = elements.rbegin(); element != elements.rend(); ++element) {
+            out_ += "</" + element->Name + ">";
+        }
+        textOnly_.emplace(out_);
+        for (const OpenElements::Element& element : elements) {
+            textOnly_->Inside(element.Tag);
+        }
+        if (cellOpen_) {
+            textOnly_->Inside(GUMBO_TAG_TD);
+        }
+    }
+
+    // A token is left out: text that ends in "<" must not join the text after it into a tag.
+    void LeaveOut() {
+        if (!out_.empty() && out_.back() == '<') {
+            out_.pop_back();
+            out_ += "&lt;";
+        }
+    }
+
+    MarkupTokenizer tokens_;
+    std::string out_;
+    OpenElements open_;
+    std::optional<TextOnlyMarkup> textOnly_;
+    long budget_;
+    // Start tags left out for their depth whose end tag has not come yet.
+    std::size_t leftOutOpen_ = 0;
+    bool cellOpen_ = false;
+    // How many formatting elements a parser might reopen at once, and how many of each it might.
+    std::size_t reopenable_ = 0;
+    std::array<int, GUMBO_TAG_LAST + 1> formattingSeen_{};
+};
+
+} // namespace
+
+std::string WithNestingBounded(std::string_view page, int maxDepth) {
+    return MarkupBound(page, maxDepth).Run();
+}
+
+} // namespace zelmox
