@@ -7,9 +7,8 @@
 
 namespace zelmox {
 
-// The elements of a parsed page that a region list and a left-out list pick. Found in one walk
-// over the elements that show, with a stack of its own, in time linear in the elements and the
-// lists' steps: no depth of page and no selector can make it grow faster.
+// The elements of a parsed page that a region list and a left-out list pick among those that show
+// (SelectorMatcher matches them, in time linear in the elements and the lists' compounds).
 class ElementChoice {
 public:
     // Both lists must have parsed; an empty list picks nothing.
