@@ -223,7 +223,7 @@ TEST(PageFiltersTest, HostilePagesAndListsStayBounded) {
     EXPECT_EQ(Filtered(deep, {Repeat("div ", 15) + "p", "", {}, false}), "deep");
     const FilteredText none =
         FilteredVisibleText(deep, {}, {}, {"span " + Repeat("div ", 14) + "p", "", {}, false});
-    EXPECT_EQ(none.Failure, RegionNotFoundReason);
+    EXPECT_EQ(none.Failure, std::string(RegionNotFoundReason) + PageCutReason);
 }
 
 } // namespace

@@ -61,7 +61,7 @@ TEST(VisibleTextTest, NestingPastTheBoundIsLeftOutAndItsTextKept) {
         {"<div><div", 1, "<div>"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(WithNestingBounded(c.page, c.maxDepth), c.bounded) << c.page;
+        EXPECT_EQ(BoundMarkup(c.page, c.maxDepth).Markup, c.bounded) << c.page;
     }
     std::string deep;
     for (int level = 0; level < 100000; ++level) {

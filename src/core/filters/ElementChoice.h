@@ -17,6 +17,7 @@ public:
     bool HasRegion() const { return hasRegion_; }
     // Whether some element that shows matched the region list.
     bool RegionFound() const { return !regions_.empty(); }
+    bool ExclusionFound() const { return !excluded_.empty(); }
     bool IsRegion(const GumboNode* element) const { return regions_.contains(element); }
     bool IsExcluded(const GumboNode* element) const { return excluded_.contains(element); }
 

@@ -22,10 +22,10 @@ bool OpenElements::HasRoomFor(bool counted) const {
     return size < 2 * maxDepth_ && (!counted || counted_ < maxDepth_);
 }
 
-void OpenElements::Open(std::string name, GumboTag tag, bool counted) {
+void OpenElements::Open(std::string name, GumboTag tag, bool counted, std::size_t reopenUnits) {
     counted_ += counted ? 1 : 0;
     selects_ += tag == GUMBO_TAG_SELECT ? 1 : 0;
-    elements_.push_back({std::move(name), tag, counted});
+    elements_.push_back({std::move(name), tag, counted, reopenUnits});
 }
 
 // The innermost open element that the end tag ends, or None: the search stops where a parser's

@@ -18,6 +18,9 @@ public:
         // Whether it counts towards the nesting bound: "<div/>" opens a <div> all the same, but
         // pages write it believing it does not.
         bool Counted = true;
+        // For a formatting element kept with its attributes, what reopening it costs a parser
+        // (ReopenedFormatting); zero for any other.
+        std::size_t ReopenUnits = 0;
     };
 
     explicit OpenElements(int maxDepth) : maxDepth_(maxDepth) {}
@@ -25,7 +28,7 @@ public:
     // Whether one more element may open: counted ones up to the bound, others up to as many
     // again.
     bool HasRoomFor(bool counted) const;
-    void Open(std::string name, GumboTag tag, bool counted);
+    void Open(std::string name, GumboTag tag, bool counted, std::size_t reopenUnits = 0);
     // What the end tag of the element ends: a formatting element or a form alone (a parser may
     // keep what was opened inside), any other element with everything opened inside it. False
     // when it ends nothing.

@@ -31,8 +31,9 @@ void ParsedPage::TreeFree::operator()(GumboOutput* output) const {
 }
 
 ParsedPage::ParsedPage(std::string_view page, std::string_view headerCharset)
-    : text_(WithNestingBounded(PageAsUtf8(page, headerCharset))),
-      tree_(gumbo_parse_with_options(&TextOnlyOptions(), text_.data(), text_.size())),
+    : bounded_(BoundMarkup(PageAsUtf8(page, headerCharset))),
+      tree_(gumbo_parse_with_options(&TextOnlyOptions(), bounded_.Markup.data(),
+                                     bounded_.Markup.size())),
       maxLines_(std::max(MinimumLines, page.size() / PageBytesPerLine)) {}
 
 } // namespace zelmox

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/html/HtmlNesting.h"
+
 #include <gumbo.h>
 #include <memory>
 #include <string>
@@ -8,12 +10,14 @@
 namespace zelmox {
 
 // A page as its text is read from it: decoded from its charset (PageAsUtf8), rewritten within
-// the bounds that keep parsing it linear (WithNestingBounded) and parsed into a tree.
+// the bounds that keep parsing it linear (BoundMarkup) and parsed into a tree.
 class ParsedPage {
 public:
     ParsedPage(std::string_view page, std::string_view headerCharset);
 
     const GumboNode* Root() const { return tree_->document; }
+    // Whether the bounds changed the tree from what the page holds.
+    bool Cut() const { return bounded_.Cut; }
 
     // The most lines its text is read into: past 4096 lines, or one line for every 8 bytes of a
     // larger page, the rest of the text joins the last line.
@@ -25,7 +29,7 @@ private:
     };
 
     // The tree points into the text, which therefore lives as long.
-    std::string text_;
+    BoundedMarkup bounded_;
     std::unique_ptr<GumboOutput, TreeFree> tree_;
     std::size_t maxLines_;
 };

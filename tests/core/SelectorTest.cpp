@@ -1,0 +1,113 @@
+// Selectors matched as a browser matches them: each kind of selector over one page, with HTML's
+// letter-case rules, and the combinators over more than one level and more than one sibling.
+#include "core/filters/SelectorList.h"
+#include "core/filters/SelectorMatcher.h"
+#include "core/html/ParsedPage.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+namespace zelmox {
+namespace {
+
+// The ids of the elements a list matches, in document order ("-" for one without an id).
+std::string MatchedIds(const std::string& page, const std::string& selectors) {
+    const SelectorList list = ParseSelectorList(selectors);
+    EXPECT_EQ(list.Error, "") << selectors;
+    const ParsedPage parsed(page, "utf-8");
+    std::string ids;
+    for (const GumboNode* node : MatchingElements(parsed.Root(), list)) {
+        const GumboAttribute* id = gumbo_get_attribute(&node->v.element.attributes, "id");
+        ids += (ids.empty() ? "" : " ") + std::string(id != nullptr ? id->value : "-");
+    }
+    return ids;
+}
+
+const std::string Body = R"(<html id=r><body id=y>
+<div id=d1 class="news Wide" lang=en-GB title=Alpha data-x="a b">
+  <p id=p1>one</p>
+  <span id=s1 class=tag></span>
+  <p id=p2 class=x>two <b id=b1><i id=i1>deep</i></b></p>
+  <p id=p3 class=x><!-- a comment only --></p>
+  <section id=sec1><div id=d2><em id=e1></em></div></section>
+</div>
+<ul id=u1><li id=l1 class=x>1<li id=l2>2<li id=l3 class=x>3<li id=l4>4<li id=l5 class=x>5</ul>
+<my-widget id=w1 type=TEXT> </my-widget>
+<a id=a1 href="/x.html" rel=Next></a>
+<template id=t1><p id=inside>held apart</p></template>
+</body></html>)";
+
+TEST(SelectorTest, EachKindMatchesWhatABrowserMatches) {
+    const std::string standard = "<!DOCTYPE html>" + Body;
+    const struct {
+        const char* selectors;
+        const char* ids;
+    } cases[] = {
+        // Types and "*", without letter case; custom elements too.
+        {"p", "p1 p2 p3"},
+        {"P, MY-WIDGET", "p1 p2 p3 w1"},
+        {"section > *", "d2"},
+        // Descendants at any depth, not children only.
+        {"div i", "i1"},
+        {"#d1 em", "e1"},
+        {"div > i", ""},
+        {"#d1 > p", "p1 p2 p3"},
+        // The next sibling only; later siblings with "~".
+        {"p + p", "p3"},
+        {"#p1 + p", ""},
+        {"span + p", "p2"},
+        {"#p1 ~ p", "p2 p3"},
+        {"#p3 ~ *", "sec1"},
+        // Ids and classes with their case; escapes.
+        {"#P1, .X, .news.Wide", "d1"},
+        {".x", "p2 p3 l1 l3 l5"},
+        {"#\\70 1, .\\6e ews", "d1 p1"},
+        // Attribute names without case, values with it, but for HTML's caseless ones.
+        {"[LANG|=en], [lang|=EN-gb]", "d1"},
+        {"[title=alpha]", ""},
+        {"[title=alpha i], [title='Alpha' s]", "d1"},
+        {"[type=text], a[rel=next]", "w1 a1"},
+        {"[type=text s]", ""},
+        {"[data-x~=a], [data-x~=\"a b\"]", "d1"},
+        {"[data-x^=''], [data-x$=\"\"], [data-x*=''], [data-x~='']", ""},
+        {"[data-x=''], [href$='.html'], [data-x*=' '], [href^=\"/x\"]", "d1 a1"},
+        // Positions among siblings, and among those of a type or of a selector.
+        {"li:nth-child(2n+1)", "l1 l3 l5"},
+        {"li:nth-child( -n + 2 )", "l1 l2"},
+        {"li:nth-child(odd of .x)", "l1 l5"},
+        {"li:nth-last-child(2)", "l4"},
+        {"li:nth-last-child(2 of .x)", "l3"},
+        {"li:first-child, li:last-child", "l1 l5"},
+        {"p:nth-of-type(2), p:last-of-type", "p2 p3"},
+        {"p:first-of-type", "p1"},
+        {"i:nth-last-of-type(1)", "i1"},
+        {":only-child", "r b1 i1 d2 e1"},
+        {"div:only-of-type", "d1 d2"},
+        {"li:nth-child(0), li:nth-child(-1), li:nth-child(-n)", ""},
+        // The document's root; elements with neither elements nor text.
+        {":root", "r"},
+        {"body :empty", "s1 p3 e1 a1 t1"},
+        // Lists in :not(), :is(), :where(), relative selectors in :has().
+        {"li:not(.x)", "l2 l4"},
+        {"#d1 > :not(p, span)", "sec1"},
+        {"#d1 :not(p b)", "p1 s1 p2 i1 p3 sec1 d2 e1"},
+        {":is(section, ul) > :where(div, .x)", "d2 l1 l3 l5"},
+        {"div:has(> em)", "d2"},
+        {"div:has(em)", "d1 d2"},
+        {"p:has(+ p)", "p2"},
+        {"p:has(~ section)", "p1 p2 p3"},
+        {"p:has(b i), :has(> li.x + li)", "p2 u1"},
+        {"li:has(+ li:not(.x))", "l1 l3"},
+        // Template contents are a document of their own.
+        {"template p, #inside", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(MatchedIds(standard, c.selectors), c.ids) << c.selectors;
+    }
+    // Without a doctype a browser reads the page in quirks mode: ids and classes lose their case.
+    EXPECT_EQ(MatchedIds(Body, "#P1, .X, .news.wide"), "d1 p1 p2 p3 l1 l3 l5");
+    EXPECT_EQ(MatchedIds(Body, "[title=alpha]"), "");
+}
+
+} // namespace
+} // namespace zelmox
