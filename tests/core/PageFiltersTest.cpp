@@ -205,6 +205,57 @@ TEST(PageFiltersTest, LinkTargetsOfTheTextOnlyRestReadAsThoseOfTheParsedPage) {
     EXPECT_EQ(VisibleLines(Repeat(block, 3000)).back(), "two bold3");
 }
 
+TEST(PageFiltersTest, FiltersSeeTheLastElementsOfALargePage) {
+    // A documentation page of some 6 MB: many thousand paragraphs with classed links and
+    // formatting, then its main part, whose class comes after a long attribute.
+    std::string page = "<!DOCTYPE html><html><body><div id=apicontent>";
+    for (int i = 0; i < 40000; ++i) {
+        page += "<p class=t>The <b class=k>callback</b> of <a class=s href=/api/" +
+                std::to_string(i) + ">fs.read</a> gets <code class=c>data</code>.</p>\n";
+    }
+    page += "<div data-page=\"" + std::string(3000, 'v') +
+            "\" class=main><h3>Last</h3><p>Final words</p><aside class=promo>Offer</aside>"
+            "</div></div></body></html>";
+    const struct {
+        const char* region;
+        const char* exclude;
+        const char* text;
+    } cases[] = {
+        {"div.main", "", "Last\nFinal words\nOffer"},
+        {"div.main", "aside.promo", "Last\nFinal words"},
+        {"#apicontent > div.main > p:last-of-type", "", "Final words"},
+        {"h3 + p, .main :last-child", "", "Final words\nOffer"},
+        {"p:nth-child(40000) a.s[href$='/39999']", "", "fs.read"},
+        {"#apicontent > :nth-last-child(2)", "", "The callback of fs.read gets data."},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Filtered(page, {c.region, c.exclude, {}, false}), c.text) << c.region;
+    }
+}
+
+TEST(PageFiltersTest, AFilterThatFindsNothingOnACutPageSaysSo) {
+    const std::string deep = Repeat("<div>", 600) + "<p class=x>deep</p><aside>ad</aside>";
+    const struct {
+        const char* page;
+        const char* region;
+        const char* exclude;
+        std::string failure;
+    } cases[] = {
+        {"<p>x</p>", "p.x", "", RegionNotFoundReason},
+        {"<p>x</p>", "", "aside", ""},
+        {deep.c_str(), "p.y", "", std::string(RegionNotFoundReason) + PageCutReason},
+        {deep.c_str(), "", "nav", std::string(ExcludedNotFoundReason) + PageCutReason},
+        // The <aside> nests past the bound: leaving it out finds nothing, and says why.
+        {deep.c_str(), "p.x", "aside", std::string(ExcludedNotFoundReason) + PageCutReason},
+        {deep.c_str(), "", "p.x", ""},
+    };
+    for (const auto& c : cases) {
+        const TextFilters filters{c.region, c.exclude, {}, false};
+        EXPECT_EQ(FilteredVisibleText(c.page, {}, {}, filters).Failure, c.failure)
+            << c.region << " / " << c.exclude;
+    }
+}
+
 TEST(PageFiltersTest, HostilePagesAndListsStayBounded) {
     // A million links: the resolved targets stop at their budget and the text stays in
     // proportion to the page.

@@ -83,8 +83,8 @@ private:
         }
         // A start tag may end elements a parser holds open (a <p> ends the one before it), and
         // with them the formatting elements inside, which it then reopens.
-        mayReopen_ =
-            mayReopen_ || !IsFormatting(tag) || tag == GUMBO_TAG_A || tag == GUMBO_TAG_NOBR;
+        mayReopen_ = mayReopen_ || !IsFormatting(tag) ||
+                     (tag == GUMBO_TAG_A && reopened_.LinkOpen()) || tag == GUMBO_TAG_NOBR;
         std::size_t reopenUnits = ReopenedFormatting::UnitsOf(tag, token);
         const bool keepsAttributes = reopened_.Affords(tag, reopenUnits);
         if (role == TagRole::Nests) {

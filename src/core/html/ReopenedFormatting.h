@@ -33,6 +33,8 @@ public:
     // The end tag of the innermost open element, when it is a formatting one, ends it.
     void Ended(const OpenElements::Element& element);
 
+    // Whether a link is open, which a new one ends.
+    bool LinkOpen() const { return link_ > 0; }
     // The most a parser reopens now, in units.
     std::size_t Units() const { return withAttributes_ + link_ + bare_; }
 
