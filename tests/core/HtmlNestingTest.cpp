@@ -77,11 +77,19 @@ TEST(HtmlNestingTest, NoPageGivesTheParserMoreThanTheBudgetOfElements) {
         "<br>",           "<p>",          "<b></b>",         "<!---->", "<?>",
         "a<br>",          "<table><td>x", "<a href=x>y</a>", "<li>a",   "<script></script>",
         "<pre>a\n</pre>", "<div></div>"};
-    // Formatting elements that a block closed, which a parser reopens at every paragraph.
-    const std::string reopened = "<div>" + Repeat("<b><i><u><s><em><strong><tt>", 3) + "</div>";
-    for (const char* piece : pieces) {
-        const std::string page = reopened + Repeat(piece, 100000);
-        EXPECT_LE(TreeOf(BoundMarkup(page).Markup).second, 3 * MarkupUnits(page.size())) << piece;
+    // Formatting elements that a block closed, which a parser reopens at every paragraph: bare
+    // ones, and ones with attributes that a new paragraph closes.
+    const std::string bare = "<div>" + Repeat("<b><i><u><s><em><strong><tt>", 3) + "</div>";
+    std::string classed = "<p>";
+    for (int i = 0; i < 40; ++i) {
+        classed += "<b class=c" + std::to_string(i) + "><i title=t" + std::to_string(i) + ">";
+    }
+    for (const std::string& reopened : {bare, classed}) {
+        for (const char* piece : pieces) {
+            const std::string page = reopened + Repeat(piece, 100000);
+            EXPECT_LE(TreeOf(BoundMarkup(page).Markup).second, 3 * MarkupUnits(page.size()))
+                << reopened.substr(0, 20) << piece;
+        }
     }
 }
 
