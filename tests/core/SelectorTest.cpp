@@ -109,5 +109,79 @@ TEST(SelectorTest, EachKindMatchesWhatABrowserMatches) {
     EXPECT_EQ(MatchedIds(Body, "[title=alpha]"), "");
 }
 
+TEST(SelectorTest, PositionsAreThoseAnPlusBGives) {
+    std::string page = "<!DOCTYPE html><ol>";
+    for (int i = 1; i <= 10; ++i) {
+        page += "<li id=" + std::to_string(i) + ">";
+    }
+    const struct {
+        const char* position;
+        const char* ids;
+    } cases[] = {
+        {"odd", "1 3 5 7 9"},
+        {"EVEN", "2 4 6 8 10"},
+        {"3", "3"},
+        {"+3", "3"},
+        {"0", ""},
+        {"n", "1 2 3 4 5 6 7 8 9 10"},
+        {"3n", "3 6 9"},
+        {"3n+1", "1 4 7 10"},
+        {"3n + 1", "1 4 7 10"},
+        {"3n- 1", "2 5 8"},
+        {"-n+3", "1 2 3"},
+        {"-2n+7", "1 3 5 7"},
+        {"+n+8", "8 9 10"},
+        {"0n+4", "4"},
+        {"99999999999n+2", "2"},
+        {"-n", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(MatchedIds(page, "li:nth-child(" + std::string(c.position) + ")"), c.ids)
+            << c.position;
+    }
+}
+
+TEST(SelectorTest, EscapesAndQuotesReadAsCssReadsThem) {
+    const std::string page =
+        "<!DOCTYPE html><p id=123>a</p><p id=a:b class=\"\xC3\xA9t\xC3\xA9\">b</p>"
+        "<p id=q title='say \"hi\"'>c</p><p id=s title='a\\b'>d</p>";
+    const struct {
+        const char* selectors;
+        const char* ids;
+    } cases[] = {
+        {"#\\31 23", "123"},
+        {"#\\000031\\32 3", "123"},
+        {"#a\\:b, .\\E9t\\E9", "a:b"},
+        {"[title=\"say \\\"hi\\\"\"], [title='say \"hi\"']", "q"},
+        {"[title='a\\\\b']", "s"},
+        {"[title='say \\\n\"hi\"']", "q"},
+        {"[title=\\73 ay\\ \\\"hi\\\"]", "q"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(MatchedIds(page, c.selectors), c.ids) << c.selectors;
+    }
+}
+
+TEST(SelectorTest, MatchingStaysLinearOnWideAndDeepPages) {
+    // Were a position or a relation found by a search among siblings or ancestors, these would
+    // take hours; counted once per page they take a blink.
+    std::string wide = "<!DOCTYPE html><ul id=u>";
+    for (int i = 0; i < 100000; ++i) {
+        wide += i % 2 == 0 ? "<li class=x>" : "<li>";
+    }
+    wide += "<li id=last class=y></ul>";
+    EXPECT_EQ(MatchedIds(wide, "li:nth-last-child(2 of .y, .x):has(~ li) ~ li.y"), "last");
+    EXPECT_EQ(MatchedIds(wide, "ul:has(> li.x ~ li.y), li:nth-of-type(100001)"), "u last");
+    EXPECT_EQ(MatchedIds(wide, "li.x + li + li:nth-last-child(-n+1), li.y + li"), "last");
+    std::string nested = "<!DOCTYPE html>";
+    for (int i = 0; i < 500; ++i) {
+        nested += "<div>";
+    }
+    nested += "<p id=deep>x</p>";
+    EXPECT_EQ(MatchedIds(nested, "div:has(div div div p) div div div:has(> p) > p:only-child"),
+              "deep");
+    EXPECT_EQ(MatchedIds(nested, ":not(div:has(span)) div :is(div p, span)"), "deep");
+}
+
 } // namespace
 } // namespace zelmox
