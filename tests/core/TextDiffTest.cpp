@@ -56,8 +56,9 @@ TEST(VisibleTextTest, NestingPastTheBoundIsLeftOutAndItsTextKept) {
         {"<b><i>x</i></b> 1 < 2", 1, "<b>x</b> 1 < 2"},
         {"<div><br><p>a<img src=x/><li>b<span/></div>", 1,
          "<div><br><p>a<img src=x/><li>b<span/></div>"},
+        // Comments go: nothing reads them.
         {"<div><script>if (a<b) s='<div>';</script><!-- <div> --><style>a<b{}</style></div>", 1,
-         "<div><script>if (a<b) s='<div>';</script><!-- <div> --><style>a<b{}</style></div>"},
+         "<div><script>if (a<b) s='<div>';</script><style>a<b{}</style></div>"},
         {"<div><div", 1, "<div>"},
     };
     for (const auto& c : cases) {

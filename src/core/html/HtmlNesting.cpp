@@ -18,6 +18,13 @@ namespace {
 // what is open adds no line end of its own, or until this much more is spent.
 constexpr long Grace = 1024;
 
+bool IsDoctype(std::string_view declaration) {
+    constexpr std::string_view doctype = "<!doctype";
+    return declaration.size() >= doctype.size() &&
+           std::equal(doctype.begin(), doctype.end(), declaration.begin(),
+                      [](char a, char b) { return a == (b | 0x20); });
+}
+
 // Rewrites a page token by token; see BoundMarkup.
 class MarkupBound {
 public:
@@ -51,7 +58,11 @@ private:
             break;
         case MarkupKind::Comment:
         case MarkupKind::Declaration:
-            if (Afford(1, token)) {
+            // Neither the text nor a selector sees a comment, and a parser makes a node of each:
+            // only the doctype, which decides how a browser matches classes, is kept.
+            if (!IsDoctype(token.Source)) {
+                LeaveOut();
+            } else if (Afford(1, token)) {
                 out_ += token.Source;
             }
             break;

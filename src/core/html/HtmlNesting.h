@@ -37,8 +37,9 @@ struct BoundedMarkup {
 // - Tags that would nest elements deeper than maxDepth are left out, their text kept. Tags of
 //   elements that have no end (<br>), or that a parser ends by itself (<p>, <li>, a table's rows
 //   and cells), do not count, nor does "<div/>" up to as many again; an end tag counts only when
-//   it ends an element that is open. Comments and the contents of script and style are passed
-//   over as they are.
+//   it ends an element that is open. The contents of script and style are passed over as they
+//   are.
+// - Comments are left out (neither the text nor a selector reads them); the doctype is kept.
 // - A tag keeps its first attributes that fit in MaxTagLength bytes. Formatting tags (<b>,
 //   <font>) keep theirs while what a parser would reopen stays within MaxReopenUnits.
 // - <svg>, <math>, <frameset> and <frame> tags are left out: their contents are read as HTML.
