@@ -167,7 +167,7 @@ TEST(SelectorTest, MatchingStaysLinearOnWideAndDeepPages) {
     // take hours; counted once per page they take a blink.
     std::string wide = "<!DOCTYPE html><ul id=u>";
     for (int i = 0; i < 100000; ++i) {
-        wide += i % 2 == 0 ? "<li class=x>" : "<li>";
+        wide += i % 2 == 0 ? "<li class=x>item</li>" : "<li>item</li>";
     }
     wide += "<li id=last class=y></ul>";
     EXPECT_EQ(MatchedIds(wide, "li:nth-last-child(2 of .y, .x):has(~ li) ~ li.y"), "last");

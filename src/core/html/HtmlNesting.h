@@ -20,7 +20,7 @@ inline constexpr std::size_t MaxTagLength = 1 << 20;
 // attribute, a text, and each formatting element a parser reopens for it): one unit for every
 // BytesPerMarkupUnit bytes of page, and no fewer than MinimumMarkupUnits. Ordinary pages, even
 // dense ones, spend far less; past it the rest is reduced to its text.
-inline constexpr std::size_t BytesPerMarkupUnit = 5;
+inline constexpr std::size_t BytesPerMarkupUnit = 6;
 inline constexpr std::size_t MinimumMarkupUnits = 1 << 14;
 std::size_t MarkupUnits(std::size_t pageBytes);
 
