@@ -235,6 +235,11 @@ TEST(PageFiltersTest, FiltersSeeTheLastElementsOfALargePage) {
 
 TEST(PageFiltersTest, AFilterThatFindsNothingOnACutPageSaysSo) {
     const std::string deep = Repeat("<div>", 600) + "<p class=x>deep</p><aside>ad</aside>";
+    std::string crowded = "<div";
+    for (int i = 0; i < 40; ++i) {
+        crowded += " data-a" + std::to_string(i) + "=x";
+    }
+    crowded += " class=main>text</div>";
     const struct {
         const char* page;
         const char* region;
@@ -248,6 +253,9 @@ TEST(PageFiltersTest, AFilterThatFindsNothingOnACutPageSaysSo) {
         // The <aside> nests past the bound: leaving it out finds nothing, and says why.
         {deep.c_str(), "p.x", "aside", std::string(ExcludedNotFoundReason) + PageCutReason},
         {deep.c_str(), "", "p.x", ""},
+        // A tag with more attributes than any real page writes keeps only the first.
+        {crowded.c_str(), ".main", "", std::string(RegionNotFoundReason) + PageCutReason},
+        {crowded.c_str(), "[data-a0]", "", ""},
     };
     for (const auto& c : cases) {
         const TextFilters filters{c.region, c.exclude, {}, false};

@@ -109,6 +109,31 @@ TEST(SelectorTest, EachKindMatchesWhatABrowserMatches) {
     EXPECT_EQ(MatchedIds(Body, "[title=alpha]"), "");
 }
 
+TEST(SelectorTest, AttributeOperatorsTestValuesAsHtmlHasThem) {
+    const std::string page = "<!DOCTYPE html><p id=t lang=english rel=\"next  prev\" data-v=abc "
+                             "title=\"\" dir=RTL>x</p>";
+    const struct {
+        const char* selectors;
+        bool matches;
+    } cases[] = {
+        {"[lang|=english][lang|=ENGLISH]", true},
+        {"[lang|=en]", false},
+        {"[rel~=prev], [rel~=NEXT]", true},
+        {"[rel~=\"next prev\"], [rel~=\"\"], [rel~=nex]", false},
+        {"[data-v^=ab][data-v$=bc][data-v*=b][data-v=abc]", true},
+        {"[data-v=ABC], [data-v^=AB], [data-v*=B]", false},
+        {"[data-v=ABC i][data-v$=BC i][DATA-V*=B I]", true},
+        {"[title][title=''][title=\"\" i]", true},
+        {"[title^=''], [title$=''], [title*=''], [title~=''], [title|=x]", false},
+        {"[dir=rtl][dir|=rtl][dir^=r]", true},
+        {"[dir=rtl s]", false},
+        {"[data-w], [id=T]", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(MatchedIds(page, c.selectors), c.matches ? "t" : "") << c.selectors;
+    }
+}
+
 TEST(SelectorTest, PositionsAreThoseAnPlusBGives) {
     std::string page = "<!DOCTYPE html><ol>";
     for (int i = 1; i <= 10; ++i) {
