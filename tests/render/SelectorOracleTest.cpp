@@ -1,0 +1,199 @@
+#include "BrowserSelectors.h"
+#include "DocumentElements.h"
+#include "PageServer.h"
+#include "SelectorOraclePages.h"
+#include "SelectorSampler.h"
+#include "core/filters/SelectorMatcher.h"
+#include "core/html/ParsedPage.h"
+
+#include <algorithm>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iostream>
+#include <iterator>
+#include <map>
+#include <sstream>
+
+namespace zelmox::test {
+namespace {
+
+// How many elements of each side a disagreement names.
+constexpr std::size_t ElementsShown = 5;
+
+struct Tally {
+    int Tried = 0;
+    int Agreed = 0;
+    // Those where the engine found some element: the draws are meant to meet the page's own.
+    int Matching = 0;
+};
+
+std::string FileBytes(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return file ? std::string(std::istreambuf_iterator<char>(file), {}) : std::string();
+}
+
+// What Zelmox picks, as places among the document's elements, or why it picks nothing.
+BrowserMatches ZelmoxMatches(const ParsedPage& page, const DocumentElements& elements,
+                             const std::string& selector) {
+    const SelectorList list = ParseSelectorList(selector);
+    if (!list.Error.empty()) {
+        return "refused: " + list.Error;
+    }
+    std::vector<int> places;
+    for (const GumboNode* element : MatchingElements(page.Root(), list)) {
+        const int place = elements.PlaceOf(element);
+        if (place < 0) {
+            return std::string("picked an element of a template's contents");
+        }
+        places.push_back(place);
+    }
+    std::sort(places.begin(), places.end());
+    return places;
+}
+
+std::string Described(const BrowserMatches& side, const BrowserMatches& other,
+                      const std::vector<std::string>& names) {
+    if (const auto* why = std::get_if<std::string>(&side)) {
+        return *why;
+    }
+    const auto& places = std::get<std::vector<int>>(side);
+    std::vector<int> only;
+    if (const auto* theirs = std::get_if<std::vector<int>>(&other)) {
+        std::set_difference(places.begin(), places.end(), theirs->begin(), theirs->end(),
+                            std::back_inserter(only));
+    } else {
+        only = places;
+    }
+    std::ostringstream text;
+    text << places.size() << " elements";
+    if (!only.empty()) {
+        text << ", " << only.size() << " not on the other side:";
+        for (std::size_t i = 0; i < std::min(only.size(), ElementsShown); ++i) {
+            const int place = only[i];
+            text << " " << place << ":<"
+                 << (place >= 0 && place < std::ssize(names) ? names[place] : "?") << ">";
+        }
+        text << (only.size() > ElementsShown ? " …" : "");
+    }
+    return text.str();
+}
+
+// The names around a place, to show where two trees part.
+std::string Around(const std::vector<std::string>& names, std::ptrdiff_t place) {
+    std::string text;
+    const std::ptrdiff_t end = std::min<std::ptrdiff_t>(std::ssize(names), place + 4);
+    for (std::ptrdiff_t i = std::max<std::ptrdiff_t>(0, place - 4); i < end; ++i) {
+        text += (i == place ? " [" : " <") + names[i] + (i == place ? "]" : ">");
+    }
+    return text;
+}
+
+// Where the two trees part, when they do: selectors cannot be compared on different trees.
+std::string TreeDifference(const std::vector<std::string>& zelmox,
+                           const std::vector<std::string>& browser) {
+    const auto parted = std::mismatch(zelmox.begin(), zelmox.end(), browser.begin(), browser.end());
+    if (parted.first == zelmox.end() && parted.second == browser.end()) {
+        return {};
+    }
+    const auto place = parted.first - zelmox.begin();
+    return "the trees differ: Zelmox has " + std::to_string(zelmox.size()) +
+           " elements, the engine " + std::to_string(browser.size()) + "; they part at element " +
+           std::to_string(place) + ": Zelmox" + Around(zelmox, place) + ", the engine" +
+           Around(browser, place);
+}
+
+class SelectorOracle : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(server_.Started()); }
+
+    // Tries every selector of the page on both sides; what disagrees is told in the failure.
+    void Compare(const OraclePage& page, std::uint32_t seed) {
+        const std::string bytes = page.File.empty() ? page.Markup : FileBytes(page.File);
+        if (bytes.empty()) {
+            ADD_FAILURE() << page.Name << ": " << page.File
+                          << " is missing; scripts/setup installs its package";
+            return;
+        }
+        const std::string path = "/page" + std::to_string(seed);
+        server_.SetReply(path, {200, bytes, 0, {}, "text/html; charset=" + page.Charset});
+
+        const ParsedPage parsed(bytes, page.Charset);
+        const DocumentElements elements(parsed.Root());
+        std::vector<SelectorProbe> probes = SelectorSampler(elements, seed).Draw();
+        for (const std::string& selector : page.Selectors) {
+            probes.push_back(Plain("written", selector));
+        }
+        probes.insert(probes.end(), page.Composed.begin(), page.Composed.end());
+        QJsonArray queries;
+        for (const SelectorProbe& probe : probes) {
+            queries.append(probe.Query);
+        }
+
+        const BrowserAnswer answer = browser_.Query(server_.Url(path), queries);
+        ASSERT_EQ(answer.Failure, "") << page.Name;
+        const std::string parted = TreeDifference(elements.Names(), answer.Names);
+        std::ostringstream disagreements;
+        std::size_t agreed = 0;
+        for (std::size_t i = 0; i < probes.size(); ++i) {
+            const SelectorProbe& probe = probes[i];
+            const BrowserMatches ours = ZelmoxMatches(parsed, elements, probe.Selector);
+            const BrowserMatches& theirs = answer.Found[i];
+            Tally& tally = tallies_[probe.Kind];
+            ++tally.Tried;
+            const auto* found = std::get_if<std::vector<int>>(&theirs);
+            tally.Matching += found != nullptr && !found->empty() ? 1 : 0;
+            if (parted.empty() && ours == theirs) {
+                ++tally.Agreed;
+                ++agreed;
+                continue;
+            }
+            disagreements << "\n  " << probe.Selector
+                          << "\n    Zelmox: " << Described(ours, theirs, answer.Names)
+                          << "\n    engine: " << Described(theirs, ours, answer.Names);
+        }
+        EXPECT_EQ(parted, "") << page.Name;
+        EXPECT_EQ(agreed, probes.size())
+            << page.Name << ": " << probes.size() - agreed << " of " << probes.size()
+            << " selectors disagree:" << disagreements.str();
+        pageFigures_ += "  " + page.Name + ": " + std::to_string(agreed) + "/" +
+                        std::to_string(probes.size()) +
+                        (parted.empty() ? "" : " (the trees differ)") + "\n";
+    }
+
+    // The agreement figure, by kind and in all.
+    void PrintAgreement() const {
+        Tally all;
+        std::cout << "selector agreement with the web engine, by page (agreed/tried):\n"
+                  << pageFigures_ << "by kind (agreed/tried, where the engine found something):\n";
+        for (const auto& [kind, tally] : tallies_) {
+            std::cout << "  " << kind << ": " << tally.Agreed << "/" << tally.Tried << ", "
+                      << tally.Matching << "\n";
+            all.Tried += tally.Tried;
+            all.Agreed += tally.Agreed;
+            all.Matching += tally.Matching;
+        }
+        std::cout << "selectors tried " << all.Tried << ", agreed " << all.Agreed << " ("
+                  << (all.Tried == 0 ? 0 : 100.0 * all.Agreed / all.Tried)
+                  << "%); the engine found "
+                  << "something for " << all.Matching << std::endl;
+    }
+
+    PageServer server_;
+    BrowserSelectors browser_;
+    std::map<std::string, Tally> tallies_;
+    std::string pageFigures_;
+};
+
+// Every selector, drawn from each page's own names or written for it, picks the elements the web
+// engine's querySelectorAll picks on the same page.
+TEST_F(SelectorOracle, MatchesWhatTheWebEngineMatches) {
+    const std::vector<OraclePage> pages = OraclePages();
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        SCOPED_TRACE(pages[i].Name);
+        Compare(pages[i], static_cast<std::uint32_t>(29 + i));
+    }
+    PrintAgreement();
+}
+
+} // namespace
+} // namespace zelmox::test
