@@ -93,20 +93,16 @@ constexpr char QueryScript[] = R"(
 })()
 )";
 
-// Lets the page itself load and nothing else: no style sheet, picture or frame reaches any
-// address, 127.0.0.1 included.
-class OnlyThePage : public QWebEngineUrlRequestInterceptor {
+// Lets the pages the test asks for load, from 127.0.0.1, and nothing else: no style sheet,
+// picture or frame reaches any address, 127.0.0.1 included.
+class OnlyPages : public QWebEngineUrlRequestInterceptor {
 public:
-    explicit OnlyThePage(QUrl page) : page_(std::move(page)) {}
-
     void interceptRequest(QWebEngineUrlRequestInfo& info) override {
-        if (info.requestUrl() != page_) {
+        const bool page = info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeMainFrame;
+        if (!page || info.requestUrl().host() != QLatin1String("127.0.0.1")) {
             info.block(true);
         }
     }
-
-private:
-    const QUrl page_;
 };
 
 BrowserAnswer Failed(std::string why) {
@@ -141,33 +137,38 @@ BrowserAnswer Read(const QByteArray& json, qsizetype queries) {
 
 } // namespace
 
-BrowserSelectors::BrowserSelectors() {
+// One page for all queries: a page of its own would start the engine's page process anew each
+// time, which takes seconds.
+BrowserSelectors::BrowserSelectors()
+    : guard_(std::make_unique<OnlyPages>()), page_(std::make_unique<QWebEnginePage>(&profile_)) {
     profile_.setHttpCacheType(QWebEngineProfile::NoCache);
     profile_.setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
-}
-
-BrowserAnswer BrowserSelectors::Query(const std::string& address, const QJsonArray& queries) {
-    const QUrl url(QString::fromStdString(address));
-    OnlyThePage guard(url);
-    QWebEnginePage page(&profile_);
-    page.setUrlRequestInterceptor(&guard);
-    QWebEngineSettings* settings = page.settings();
+    page_->setUrlRequestInterceptor(guard_.get());
+    QWebEngineSettings* settings = page_->settings();
     settings->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
     settings->setAttribute(QWebEngineSettings::AutoLoadImages, false);
     settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+}
 
+BrowserSelectors::~BrowserSelectors() = default;
+
+BrowserAnswer BrowserSelectors::Query(const std::string& address, const QJsonArray& queries) {
     std::optional<bool> loaded;
-    QObject::connect(&page, &QWebEnginePage::loadFinished, [&loaded](bool ok) { loaded = ok; });
-    page.load(url);
-    if (!QTest::qWaitFor([&loaded] { return loaded.has_value(); }, LoadWaitMs) || !*loaded) {
+    const QMetaObject::Connection connection = QObject::connect(
+        page_.get(), &QWebEnginePage::loadFinished, [&loaded](bool ok) { loaded = ok; });
+    page_->load(QUrl(QString::fromStdString(address)));
+    const bool finished =
+        QTest::qWaitFor([&loaded] { return loaded.has_value(); }, LoadWaitMs) && *loaded;
+    QObject::disconnect(connection);
+    if (!finished) {
         return Failed("the engine did not load " + address);
     }
 
     const QString json = QString::fromUtf8(QJsonDocument(queries).toJson(QJsonDocument::Compact));
     std::optional<QByteArray> reply;
-    page.runJavaScript(QString::fromLatin1(QueryScript).arg(json),
-                       QWebEngineScript::ApplicationWorld,
-                       [&reply](const QVariant& result) { reply = result.toString().toUtf8(); });
+    page_->runJavaScript(QString::fromLatin1(QueryScript).arg(json),
+                         QWebEngineScript::ApplicationWorld,
+                         [&reply](const QVariant& result) { reply = result.toString().toUtf8(); });
     if (!QTest::qWaitFor([&reply] { return reply.has_value(); }, LoadWaitMs) || reply->isEmpty()) {
         return Failed("the engine ran no query on " + address);
     }

@@ -2,7 +2,10 @@
 
 #include <QJsonArray>
 #include <QString>
+#include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineUrlRequestInterceptor>
+#include <memory>
 #include <string>
 #include <variant>
 #include <vector>
@@ -25,8 +28,8 @@ struct BrowserAnswer {
 };
 
 // The web engine the program ships, as the judge of which elements a selector picks. A page is
-// loaded with its scripts off and every request but its own refused; the queries run in a script
-// world of their own, which the page's setting does not reach.
+// loaded from 127.0.0.1 with its scripts off and every request but its own refused; the queries run
+// in a script world of their own, which the page's setting does not reach.
 //
 // A query is a selector for querySelectorAll. This engine's version lacks a few selectors Zelmox
 // matches (:has(), :nth-child(An+B of S), the s flag); for those a query is an object with the
@@ -42,11 +45,14 @@ struct BrowserAnswer {
 class BrowserSelectors {
 public:
     BrowserSelectors();
+    ~BrowserSelectors();
 
     BrowserAnswer Query(const std::string& address, const QJsonArray& queries);
 
 private:
     QWebEngineProfile profile_;
+    std::unique_ptr<QWebEngineUrlRequestInterceptor> guard_;
+    std::unique_ptr<QWebEnginePage> page_;
 };
 
 } // namespace zelmox::test

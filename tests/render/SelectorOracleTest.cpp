@@ -6,6 +6,7 @@
 #include "core/filters/SelectorMatcher.h"
 #include "core/html/ParsedPage.h"
 
+#include <QJsonObject>
 #include <algorithm>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -193,6 +194,61 @@ TEST_F(SelectorOracle, MatchesWhatTheWebEngineMatches) {
         Compare(pages[i], static_cast<std::uint32_t>(29 + i));
     }
     PrintAgreement();
+}
+
+// The compositions that stand in for selectors this engine lacks, against the engine's own matching
+// of selectors that pick the same elements on the page of lists.
+TEST_F(SelectorOracle, CompositionsPickWhatTheEngineDoes) {
+    const auto attribute = [](const std::string& op, const std::string& text) {
+        return CaseSensitiveProbe({}, "[class]", "class", op, text);
+    };
+    const struct {
+        const char* native;
+        SelectorProbe composed;
+    } cases[] = {
+        {"li:nth-child(2n+1)", NthOfProbe("li", {}, 2, 1, "*", false)},
+        {"li:nth-last-child(-n+2)", NthOfProbe("li", {}, -1, 2, "*", true)},
+        {"p:nth-child(3)", NthOfProbe("p", {}, 0, 3, "*", false)},
+        {"*:nth-last-child(n+4)", NthOfProbe("*", {}, 1, 4, "*", true)},
+        {"li:nth-child(-2n+5)", NthOfProbe("li", {}, -2, 5, "*", false)},
+        {"[class=b]", attribute("=", "b")},
+        {"[class~=a]", attribute("~=", "a")},
+        {"[class~='']", attribute("~=", "")},
+        {"[class~='b a']", attribute("~=", "b a")},
+        {"[class|=x]", attribute("|=", "x")},
+        {"[class^=b]", attribute("^=", "b")},
+        {"[class$=' a']", attribute("$=", " a")},
+        {"[class*=' ']", attribute("*=", " ")},
+        {"[class^='']", attribute("^=", "")},
+        {"ul.top", HasProbe("ul", ">", "li.c")},
+        {"ul.top > li:nth-child(2), ul.menu:not(.top) > li:first-child, ol > li.b",
+         HasProbe("li", " ", "ul li")},
+        {"section", HasProbe("section", " ", "article > p + p")},
+        {"dd:nth-child(4)", HasProbe("dd", "+", "dd")},
+        {"dt", HasProbe("dt", "~", "dd")},
+        {"dt:not(*)", HasProbe("dt", "+", "dt")},
+    };
+    const std::vector<OraclePage> pages = OraclePages();
+    const auto lists = std::find_if(pages.begin(), pages.end(), [](const OraclePage& page) {
+        return page.Name == "siblings and lists";
+    });
+    ASSERT_NE(lists, pages.end());
+    server_.SetBody("/lists", lists->Markup);
+    QJsonArray queries;
+    for (const auto& each : cases) {
+        QJsonObject composed = each.composed.Query.toObject();
+        composed.remove(QStringLiteral("css"));
+        queries.append(QString::fromLatin1(each.native));
+        queries.append(composed);
+    }
+    const BrowserAnswer answer = browser_.Query(server_.Url("/lists"), queries);
+    ASSERT_EQ(answer.Failure, "");
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].native);
+        const BrowserMatches& native = answer.Found[2 * i];
+        ASSERT_TRUE(std::holds_alternative<std::vector<int>>(native));
+        EXPECT_EQ(answer.Found[2 * i + 1], native);
+    }
 }
 
 } // namespace

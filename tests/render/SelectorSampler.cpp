@@ -336,6 +336,9 @@ void SelectorSampler::Positions() {
                                    ":nth-last-of-type"};
     for (int i = 0; i < Draws; ++i) {
         const Node element = ElementWhere(&Elements::ParentElement);
+        if (element == nullptr) {
+            return;
+        }
         const std::string name = Elements::NameOf(element);
         for (const char* pseudo : whole) {
             Add(pseudo, name + pseudo);
@@ -363,6 +366,9 @@ void SelectorSampler::Logic() {
     Add(":empty", ":empty");
     for (int i = 0; i < Draws; ++i) {
         const Node element = ElementWhere(&Elements::ParentElement);
+        if (element == nullptr) {
+            return;
+        }
         const Node parent = Elements::ParentElement(element);
         const std::string self = CompoundOf(element);
         const std::string other = CompoundOf(AnyElement());
