@@ -93,18 +93,6 @@ constexpr char QueryScript[] = R"(
 })()
 )";
 
-// Lets the pages the test asks for load, from 127.0.0.1, and nothing else: no style sheet,
-// picture or frame reaches any address, 127.0.0.1 included.
-class OnlyPages : public QWebEngineUrlRequestInterceptor {
-public:
-    void interceptRequest(QWebEngineUrlRequestInfo& info) override {
-        const bool page = info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeMainFrame;
-        if (!page || info.requestUrl().host() != QLatin1String("127.0.0.1")) {
-            info.block(true);
-        }
-    }
-};
-
 BrowserAnswer Failed(std::string why) {
     BrowserAnswer answer;
     answer.Failure = std::move(why);
@@ -137,10 +125,28 @@ BrowserAnswer Read(const QByteArray& json, qsizetype queries) {
 
 } // namespace
 
+// Lets the page the test asks for load and nothing else: no style sheet, picture, frame or
+// refresh reaches any address, 127.0.0.1 included. The engine asks on the thread of the
+// application (Qt 6), where the page is also set.
+class OnlyThePage : public QWebEngineUrlRequestInterceptor {
+public:
+    void Allow(QUrl page) { page_ = std::move(page); }
+
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override {
+        const bool page = info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeMainFrame;
+        if (!page || info.requestUrl() != page_) {
+            info.block(true);
+        }
+    }
+
+private:
+    QUrl page_;
+};
+
 // One page for all queries: a page of its own would start the engine's page process anew each
 // time, which takes seconds.
 BrowserSelectors::BrowserSelectors()
-    : guard_(std::make_unique<OnlyPages>()), page_(std::make_unique<QWebEnginePage>(&profile_)) {
+    : guard_(std::make_unique<OnlyThePage>()), page_(std::make_unique<QWebEnginePage>(&profile_)) {
     profile_.setHttpCacheType(QWebEngineProfile::NoCache);
     profile_.setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
     page_->setUrlRequestInterceptor(guard_.get());
@@ -156,7 +162,9 @@ BrowserAnswer BrowserSelectors::Query(const std::string& address, const QJsonArr
     std::optional<bool> loaded;
     const QMetaObject::Connection connection = QObject::connect(
         page_.get(), &QWebEnginePage::loadFinished, [&loaded](bool ok) { loaded = ok; });
-    page_->load(QUrl(QString::fromStdString(address)));
+    const QUrl url(QString::fromStdString(address));
+    guard_->Allow(url);
+    page_->load(url);
     const bool finished =
         QTest::qWaitFor([&loaded] { return loaded.has_value(); }, LoadWaitMs) && *loaded;
     QObject::disconnect(connection);

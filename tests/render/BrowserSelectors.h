@@ -4,13 +4,14 @@
 #include <QString>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
-#include <QWebEngineUrlRequestInterceptor>
 #include <memory>
 #include <string>
 #include <variant>
 #include <vector>
 
 namespace zelmox::test {
+
+class OnlyThePage;
 
 // The elements of a page matching a query, by their place among all the page's elements in
 // document order; or, when the engine refused the query, what it said.
@@ -51,7 +52,7 @@ public:
 
 private:
     QWebEngineProfile profile_;
-    std::unique_ptr<QWebEngineUrlRequestInterceptor> guard_;
+    std::unique_ptr<OnlyThePage> guard_;
     std::unique_ptr<QWebEnginePage> page_;
 };
 

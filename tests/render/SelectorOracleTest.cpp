@@ -7,6 +7,7 @@
 #include "core/html/ParsedPage.h"
 
 #include <QJsonObject>
+#include <QTest>
 #include <algorithm>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -194,6 +195,26 @@ TEST_F(SelectorOracle, MatchesWhatTheWebEngineMatches) {
         Compare(pages[i], static_cast<std::uint32_t>(29 + i));
     }
     PrintAgreement();
+}
+
+// Nothing but the page is asked for: not what it refers to, not where it sends the browser; and
+// its own script does not run.
+TEST_F(SelectorOracle, LoadsNothingButThePage) {
+    server_.SetBody("/style.css", "p { color: red }");
+    server_.SetBody("/elsewhere", "<p>elsewhere</p>");
+    server_.SetBody(
+        "/referring",
+        "<!DOCTYPE html><html><head><meta http-equiv=\"refresh\" content=\"0; url=/elsewhere\">"
+        "<link rel=\"stylesheet\" href=\"/style.css\"><script src=\"/script.js\"></script>"
+        "</head><body><p>here</p><img src=\"/picture.png\"><iframe src=\"/frame\"></iframe>"
+        "<object data=\"/object\"></object><a href=\"/link\">link</a>"
+        "<script>document.body.append(document.createElement('p'));</script></body></html>");
+    const BrowserAnswer answer = browser_.Query(server_.Url("/referring"), {"p"});
+    ASSERT_EQ(answer.Failure, "");
+    EXPECT_EQ(answer.Found, std::vector<BrowserMatches>{std::vector<int>{6}});
+    QTest::qWait(500);
+    EXPECT_EQ(server_.TotalHits(), 1);
+    EXPECT_EQ(server_.Hits("/referring"), 1);
 }
 
 // The compositions that stand in for selectors this engine lacks, against the engine's own matching
