@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string_view>
+#include <unordered_set>
 
 namespace zelmox::test {
 
@@ -170,6 +171,11 @@ std::vector<SelectorProbe> SelectorSampler::Draw() {
     Logic();
     Has();
     Lists();
+    // A page with few names draws the same selector more than once; it counts once.
+    std::unordered_set<std::string> seen;
+    std::erase_if(probes_, [&seen](const SelectorProbe& probe) {
+        return !seen.insert(probe.Selector).second;
+    });
     return std::move(probes_);
 }
 
