@@ -1,13 +1,13 @@
 #include "BrowserSelectors.h"
 
+#include "OnlyThePage.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <QWebEngineSettings>
-#include <QWebEngineUrlRequestInfo>
-#include <QWebEngineUrlRequestInterceptor>
 #include <optional>
 
 namespace zelmox::test {
@@ -124,24 +124,6 @@ BrowserAnswer Read(const QByteArray& json, qsizetype queries) {
 }
 
 } // namespace
-
-// Lets the page the test asks for load and nothing else: no style sheet, picture, frame or
-// refresh reaches any address, 127.0.0.1 included. The engine asks on the thread of the
-// application (Qt 6), where the page is also set.
-class OnlyThePage : public QWebEngineUrlRequestInterceptor {
-public:
-    void Allow(QUrl page) { page_ = std::move(page); }
-
-    void interceptRequest(QWebEngineUrlRequestInfo& info) override {
-        const bool page = info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeMainFrame;
-        if (!page || info.requestUrl() != page_) {
-            info.block(true);
-        }
-    }
-
-private:
-    QUrl page_;
-};
 
 // One page for all queries: a page of its own would start the engine's page process anew each
 // time, which takes seconds.
