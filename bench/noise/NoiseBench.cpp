@@ -599,6 +599,14 @@ void ReportHostile() {
         BestOf(3, [&] {
             zelmox::FilteredVisibleText(line, {}, Address, {"", "", {"(a*)*b", "(a|aa)+$"}, false});
         }));
+    // Each letter a match of its own, told from the longer alternative only at the word's end.
+    for (const std::size_t letters : {160000u, 1600000u}) {
+        const std::string word = "<p>" + std::string(letters, 'a') + "</p>";
+        const std::string name = std::to_string(letters) + " letters on a line, pattern \\w+X|\\w";
+        report(name.c_str(), static_cast<double>(word.size()), BestOf(3, [&] {
+                   zelmox::FilteredVisibleText(word, {}, Address, {"", "", {"\\w+X|\\w"}, false});
+               }));
+    }
     std::vector<std::string> many(zelmox::MaxIgnorePatterns, "[0-9]+ (items|pages)");
     std::string lines;
     while (lines.size() < (4u << 20)) {

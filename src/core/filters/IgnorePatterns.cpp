@@ -12,6 +12,15 @@ namespace {
 // search that would need more goes on in the engine's slower mode, still linear in the text.
 constexpr std::int64_t MaxPatternMemory = 1 << 20;
 
+// How far the first search for a match looks past where it starts. Searching the rest of the line
+// each time, a pattern such as \w+X|\w costs the square of the line: every one-letter match needs
+// the rest of the word to be told from the longer alternative. A search that finds nothing within
+// its window, or a match that reaches the window's end (and might go on), is tried again in a
+// window four times larger: the larger search then ends at least a smaller window further on, so
+// a line costs at most its length times this window plus a few times its length.
+constexpr std::size_t SearchWindow = 32;
+constexpr std::size_t WindowGrowth = 4;
+
 re2::RE2::Options PatternOptions() {
     re2::RE2::Options options;
     options.set_max_mem(MaxPatternMemory);
@@ -21,6 +30,74 @@ re2::RE2::Options PatternOptions() {
 
 bool IsSpace(char c) {
     return c == ' ' || c == '\t' || c == '\f' || c == '\v';
+}
+
+bool IsContinuationByte(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// The first character boundary at or after at (searches never start inside a character).
+std::size_t CharacterAt(std::string_view line, std::size_t at) {
+    while (at < line.size() && IsContinuationByte(line[at])) {
+        ++at;
+    }
+    return at;
+}
+
+bool EndsBefore(re2::StringPiece match, re2::StringPiece text, std::size_t end) {
+    return end == text.size() || match.end() < text.data() + end;
+}
+
+// The leftmost match from at on, the whole text the context of ^, $ and \b. Only a pattern
+// whose alternatives need more of the text than a window can tell a match of its own that does
+// not reach the window's end from the one the whole text gives.
+bool SearchFrom(const re2::RE2& pattern, re2::StringPiece text, std::size_t at,
+                re2::StringPiece& match) {
+    // Matches often follow one another: a search held to start at at needs no second pass to find
+    // where its match starts, so it tells those at half the cost. It is never widened, as it
+    // would not move the search on.
+    const std::size_t first = text.size() - at <= SearchWindow ? text.size() : at + SearchWindow;
+    if (pattern.Match(text, at, first, re2::RE2::ANCHOR_START, &match, 1) &&
+        EndsBefore(match, text, first)) {
+        return true;
+    }
+    for (std::size_t window = SearchWindow;; window *= WindowGrowth) {
+        const std::size_t end = text.size() - at <= window ? text.size() : at + window;
+        const bool found = pattern.Match(text, at, end, re2::RE2::UNANCHORED, &match, 1);
+        if (found ? EndsBefore(match, text, end) : end == text.size()) {
+            return found;
+        }
+    }
+}
+
+// Takes every match of the pattern out of the line, each search going on where the last match
+// ended. Whether any was taken.
+bool RemoveMatches(const re2::RE2& pattern, std::string& line) {
+    const re2::StringPiece text(line.data(), line.size());
+    std::string kept;
+    std::size_t keptUpTo = 0;
+    std::size_t at = 0;
+    re2::StringPiece match;
+    while (at <= line.size() && SearchFrom(pattern, text, at, match)) {
+        const std::size_t start = static_cast<std::size_t>(match.data() - line.data());
+        if (match.empty()) {
+            if (start == line.size()) {
+                break;
+            }
+            // Nothing to take: the next search starts a character on.
+            at = CharacterAt(line, start + 1);
+            continue;
+        }
+        kept.append(line, keptUpTo, start - keptUpTo);
+        keptUpTo = start + match.size();
+        at = keptUpTo;
+    }
+    if (keptUpTo == 0) {
+        return false;
+    }
+    kept.append(line, keptUpTo);
+    line = std::move(kept);
+    return true;
 }
 
 // Runs of white space as one space, none at either end.
@@ -120,7 +197,7 @@ bool IgnorePatterns::Apply(std::string& line) const {
     }
     bool taken = false;
     for (const auto& pattern : engine_->Patterns) {
-        taken = re2::RE2::GlobalReplace(&line, *pattern, "") > 0 || taken;
+        taken = RemoveMatches(*pattern, line) || taken;
     }
     if (taken) {
         line = Collapsed(line);
