@@ -226,7 +226,6 @@ bool Scanner::Pending(const PlannedRow& planned) {
 void Scanner::ReleaseContent(PlannedRow& planned) {
     heldBytes_ -= planned.Content.size();
     planned.Content.clear();
-    heldBack_ = false;
 }
 
 void Scanner::ReleaseFetch(PlannedRow& planned) {
@@ -409,6 +408,7 @@ void Scanner::CompleteRow(PlannedRow& planned) {
     const bool tabChanged = tabChanges_[static_cast<std::size_t>(planned.Tab)] > 0;
     section.ChangeMark = tabChanged;
     ReleaseContent(planned);
+    heldBack_ = false;
     emit RowUpdated(planned.Tab, planned.Row);
     emit TabImageChanged(planned.Tab, tabChanged);
     emit ProgressStepped();
