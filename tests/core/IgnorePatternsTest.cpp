@@ -57,6 +57,11 @@ TEST(IgnorePatternsTest, LongLinesLoseExactlyTheMatchesOfTheWholeLine) {
          {"[^\xC3\xA9 ]"},
          Repeat("\xC3\xA9", 100000)},
         {"empty matches take nothing", word, {"x*"}, word},
+        // An ordinary line: the longer alternative wins though a shorter one matches first.
+        {"an alternative reaching far",
+         "Updated by the editor team 3 hours ago, 4 left",
+         {"Updated.*ago|\\d+"},
+         ", left"},
         // A match longer than any window a search starts with.
         {"a run to the line's end", "b " + word, {"(a|aa)+$"}, "b"},
     };

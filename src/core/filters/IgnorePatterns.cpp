@@ -12,12 +12,18 @@ namespace {
 // search that would need more goes on in the engine's slower mode, still linear in the text.
 constexpr std::int64_t MaxPatternMemory = 1 << 20;
 
-// How far the first search for a match looks past where it starts. Searching the rest of the line
-// each time, a pattern such as \w+X|\w costs the square of the line: every one-letter match needs
-// the rest of the word to be told from the longer alternative. A search that finds nothing within
-// its window, or a match that reaches the window's end (and might go on), is tried again in a
-// window four times larger: the larger search then ends at least a smaller window further on, so
-// a line costs at most its length times this window plus a few times its length.
+// Searching the rest of the line for each match, a pattern such as \w+X|\w costs the square of
+// the line: every one-letter match needs the rest of the word to be told from the longer
+// alternative. So searches take in the rest of the line only while they have looked at no more
+// than this many times the line (and a short line's worth besides), which every ordinary line
+// stays within; past it, a search looks a window ahead of where it starts.
+constexpr std::size_t WholeLineFactor = 16;
+constexpr std::size_t WholeLineAllowance = 2048;
+
+// How far a windowed search first looks. One that finds nothing within its window, or a match
+// that reaches the window's end (and might go on), is tried again in a window four times larger:
+// the larger search then ends at least a smaller window further on, so the windowed searches of
+// a line cost at most its length times this window plus a few times its length.
 constexpr std::size_t SearchWindow = 32;
 constexpr std::size_t WindowGrowth = 4;
 
@@ -48,11 +54,11 @@ bool EndsBefore(re2::StringPiece match, re2::StringPiece text, std::size_t end) 
     return end == text.size() || match.end() < text.data() + end;
 }
 
-// The leftmost match from at on, the whole text the context of ^, $ and \b. Only a pattern
-// whose alternatives need more of the text than a window can tell a match of its own that does
-// not reach the window's end from the one the whole text gives.
-bool SearchFrom(const re2::RE2& pattern, re2::StringPiece text, std::size_t at,
-                re2::StringPiece& match) {
+// The leftmost match from at on within growing windows, the whole text the context of ^, $ and
+// \b. Only where a pattern's alternatives need more of the text than a window can a match that
+// does not reach the window's end differ from the one the whole text gives.
+bool SearchInWindows(const re2::RE2& pattern, re2::StringPiece text, std::size_t at,
+                     re2::StringPiece& match) {
     // Matches often follow one another: a search held to start at at needs no second pass to find
     // where its match starts, so it tells those at half the cost. It is never widened, as it
     // would not move the search on.
@@ -74,11 +80,20 @@ bool SearchFrom(const re2::RE2& pattern, re2::StringPiece text, std::size_t at,
 // ended. Whether any was taken.
 bool RemoveMatches(const re2::RE2& pattern, std::string& line) {
     const re2::StringPiece text(line.data(), line.size());
+    std::size_t wholeLineBudget = WholeLineFactor * line.size() + WholeLineAllowance;
+    const auto search = [&](std::size_t at, re2::StringPiece& match) {
+        const std::size_t rest = line.size() - at;
+        if (rest > wholeLineBudget) {
+            return SearchInWindows(pattern, text, at, match);
+        }
+        wholeLineBudget -= rest;
+        return pattern.Match(text, at, text.size(), re2::RE2::UNANCHORED, &match, 1);
+    };
     std::string kept;
     std::size_t keptUpTo = 0;
     std::size_t at = 0;
     re2::StringPiece match;
-    while (at <= line.size() && SearchFrom(pattern, text, at, match)) {
+    while (at <= line.size() && search(at, match)) {
         const std::size_t start = static_cast<std::size_t>(match.data() - line.data());
         if (match.empty()) {
             if (start == line.size()) {
