@@ -25,6 +25,7 @@ struct ScanLimits {
     // coming in, are held in memory: past this many bytes no further fetch starts, and past twice
     // as many a page ahead that is coming in is dropped, to be fetched again once the awaited row
     // is applied.
+    // A page is held until its rule finds no change, or else until its row is applied.
     qint64 MaxHeldBytes = 256LL * 1024 * 1024;
     // Pages whose rules are worked on at once, each on a thread of its own; 0: one for each core.
     int RuleThreads = 0;
@@ -41,9 +42,9 @@ using PageRule = std::function<RuleOutcome(const TWatch& watch, std::string_view
 // snapshot files and log lines end exactly as a one-at-a-time scan leaves them. Rows are applied in
 // short passes that hand control back to the event loop, and a changed row's snapshot files are
 // written on a worker thread while the event loop goes on, so the window never stalls for long,
-// even on large pages. The window's part
-// (buttons, progress, tray, sounds) is reached through the signals. While a scan runs, the rows
-// and sections of the model must not be added, removed or reordered.
+// even on large pages. The window's part (buttons, progress, tray, sounds) is reached through the
+// signals. While a scan runs, the rows and sections of the model must not be added, removed or
+// reordered, nor their watches edited.
 class Scanner : public QObject {
     Q_OBJECT
 
