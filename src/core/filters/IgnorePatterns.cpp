@@ -24,7 +24,7 @@ constexpr std::size_t WholeLineAllowance = 2048;
 // that reaches the window's end (and might go on), is tried again in a window four times larger:
 // the larger search then ends at least a smaller window further on, so the windowed searches of
 // a line cost at most its length times this window plus a few times its length.
-constexpr std::size_t SearchWindow = 32;
+constexpr std::size_t SearchWindow = 16;
 constexpr std::size_t WindowGrowth = 4;
 
 re2::RE2::Options PatternOptions() {
