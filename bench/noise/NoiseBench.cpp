@@ -599,6 +599,18 @@ void ReportHostile() {
         BestOf(3, [&] {
             zelmox::FilteredVisibleText(line, {}, Address, {"", "", {"(a*)*b", "(a|aa)+$"}, false});
         }));
+    // Each letter a match of its own, told from the longer alternative only at the word's end:
+    // the pattern alone, on the line as the page's text gives it.
+    const zelmox::IgnorePatterns letterByLetter({"\\w+X|\\w"});
+    for (const std::size_t letters : {160000u, 1600000u}) {
+        const std::string word(letters, 'a');
+        const std::string name =
+            std::to_string(letters) + " letters on a line, pattern \\w+X|\\w alone";
+        report(name.c_str(), static_cast<double>(word.size()), BestOf(3, [&] {
+                   std::string line = word;
+                   letterByLetter.Apply(line);
+               }));
+    }
     std::vector<std::string> many(zelmox::MaxIgnorePatterns, "[0-9]+ (items|pages)");
     std::string lines;
     while (lines.size() < (4u << 20)) {

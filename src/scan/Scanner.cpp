@@ -5,7 +5,10 @@
 #include "scan/HttpClient.h"
 
 #include <QElapsedTimer>
+#include <QThread>
 #include <QTimer>
+#include <algorithm>
+#include <limits>
 
 namespace zelmox {
 
@@ -27,13 +30,23 @@ constexpr qint64 DropFactor = 2;
 Scanner::Scanner(SectionModel& model, ContentSource& source, const Clock& clock, ScanLog& log,
                  std::function<std::string()> dataFolder, QObject* parent)
     : QObject(parent), model_(model), source_(source), clock_(clock), log_(log),
-      dataFolder_(std::move(dataFolder)) {}
+      dataFolder_(std::move(dataFolder)), rule_(&CheckRule) {
+    SetLimits(limits_);
+}
 
 Scanner::~Scanner() {
-    if (pageWork_.valid()) {
-        pageWork_.wait();
+    ruleThreads_.clear();
+    ruleThreads_.waitForDone();
+    if (snapshotWork_.valid()) {
+        snapshotWork_.wait();
     }
     AbortFetches();
+}
+
+void Scanner::SetLimits(ScanLimits limits) {
+    limits_ = limits;
+    ruleThreads_.setMaxThreadCount(
+        limits.RuleThreads > 0 ? limits.RuleThreads : std::max(1, QThread::idealThreadCount()));
 }
 
 bool Scanner::ScanAllTabs() {
@@ -62,6 +75,7 @@ bool Scanner::Start(const std::vector<int>& tabs, bool allTabs) {
         return false;
     }
     running_ = true;
+    ++scanNumber_;
     stopRequested_ = false;
     finishPending_ = false;
     allTabs_ = allTabs;
@@ -156,11 +170,62 @@ void Scanner::OnFetched(std::size_t index, const FetchResult& result) {
     planned.Done = true;
     planned.Ok = result.Ok && !result.Content.isEmpty();
     planned.Content = result.Content;
+    planned.ContentLength = planned.Content.size();
     planned.ContentType = result.ContentType;
     planned.FailureReason = result.Ok ? EmptyPageReason : result.Reason.toStdString();
     heldBytes_ += planned.Content.size();
-    // Applied in a turn of its own, apart from the network work that brought the page in.
+    if (planned.Ok) {
+        StartRule(index);
+    }
+    // Applied in a turn of its own, apart from the network work that brought the page in; the
+    // pass starts further fetches too.
     ContinueApplyingLater();
+}
+
+// The rule is worked out as soon as the page is in, while earlier rows are still awaited. The
+// watch cannot change before its row is applied, so the outcome is the one the row would get
+// then. Rows nearer the one awaited go first.
+void Scanner::StartRule(std::size_t index) {
+    const PlannedRow& planned = plan_[index];
+    const int priority =
+        -static_cast<int>(std::min<std::size_t>(index, std::numeric_limits<int>::max()));
+    ruleThreads_.start(
+        [this, rule = rule_, scan = scanNumber_, index,
+         watch = model_.Tab(planned.Tab).Row(planned.Row).Object.Watch, content = planned.Content,
+         contentType = planned.ContentType] {
+            const RuleOutcome outcome =
+                rule(watch, std::string_view(content.constData(), content.size()),
+                     std::string_view(contentType.constData(), contentType.size()));
+            QMetaObject::invokeMethod(
+                this, [this, scan, index, outcome] { OnRuleDone(scan, index, outcome); },
+                Qt::QueuedConnection);
+        },
+        priority);
+}
+
+void Scanner::OnRuleDone(unsigned scan, std::size_t index, const RuleOutcome& outcome) {
+    if (scan != scanNumber_ || !running_ || index >= plan_.size()) {
+        return;
+    }
+    PlannedRow& planned = plan_[index];
+    planned.RuleDone = true;
+    planned.Outcome = outcome;
+    // Only a changed page's bytes are still wanted, for its snapshots: the room goes to pages
+    // ahead.
+    if (!outcome.Changed || !outcome.Failure.empty()) {
+        ReleaseContent(planned);
+    }
+    // A turn of its own already: applied at once.
+    ApplyReadyRows();
+}
+
+bool Scanner::Pending(const PlannedRow& planned) {
+    return planned.NeedsFetch && (!planned.Done || (planned.Ok && !planned.RuleDone));
+}
+
+void Scanner::ReleaseContent(PlannedRow& planned) {
+    heldBytes_ -= planned.Content.size();
+    planned.Content.clear();
 }
 
 void Scanner::ReleaseFetch(PlannedRow& planned) {
@@ -210,9 +275,9 @@ void Scanner::ApplyReadyRows() {
     QElapsedTimer pass;
     pass.start();
     bool outOfTime = false;
-    while (running_ && !stopRequested_ && !pageWorkRunning_ && nextToApply_ < plan_.size()) {
+    while (running_ && !stopRequested_ && !snapshotWorkRunning_ && nextToApply_ < plan_.size()) {
         PlannedRow& planned = plan_[nextToApply_];
-        if (planned.NeedsFetch && !planned.Done) {
+        if (Pending(planned)) {
             break;
         }
         if (pass.hasExpired(PassBudgetMs)) {
@@ -225,8 +290,8 @@ void Scanner::ApplyReadyRows() {
         }
     }
     applying_ = false;
-    // The awaited row is named also when it is the last and its page is being worked on.
-    if (running_ && !stopRequested_ && (pageWorkRunning_ || nextToApply_ < plan_.size())) {
+    // The awaited row is named also when it is the last and its snapshots are being written.
+    if (running_ && !stopRequested_ && (snapshotWorkRunning_ || nextToApply_ < plan_.size())) {
         AnnounceAwaitedRow();
     }
     if (finishPending_ || (running_ && !stopRequested_ && nextToApply_ == plan_.size())) {
@@ -255,8 +320,8 @@ void Scanner::ContinueApplyingLater() {
 // The status text names the row the scan waits for: rows after it may be fetched already, but
 // a page that never answers holds the scan here.
 void Scanner::AnnounceAwaitedRow() {
-    // While a page is worked on, its row is the one not yet applied.
-    const std::size_t awaited = pageWorkRunning_ ? nextToApply_ - 1 : nextToApply_;
+    // While snapshots are written, their row is the one not yet applied.
+    const std::size_t awaited = snapshotWorkRunning_ ? nextToApply_ - 1 : nextToApply_;
     if (awaited == announcedRow_) {
         return;
     }
@@ -275,45 +340,53 @@ bool Scanner::ApplyRow(PlannedRow& planned) {
         RecordFailure(planned, row, planned.FailureReason);
         return true;
     }
-    StartPageWork(planned, row.Object.Watch);
-    return false;
+    if (planned.Outcome.Changed && planned.Outcome.Failure.empty()) {
+        StartSnapshotWork(planned, row.Object.Watch);
+        return false;
+    }
+    RecordOutcome(planned, {});
+    return true;
 }
 
-void Scanner::StartPageWork(const PlannedRow& planned, const TWatch& watch) {
-    pageWorkRunning_ = true;
-    pageWork_ = std::async(std::launch::async, [this, watch, content = planned.Content,
-                                                contentType = planned.ContentType,
-                                                folder = dataFolder_()] {
-        const std::string_view bytes(content.constData(), static_cast<std::size_t>(content.size()));
-        PageWork work;
-        work.Outcome = CheckRule(watch, bytes, contentType.toStdString());
-        if (work.Outcome.Changed) {
-            work.SnapshotFailures = RotateSnapshots(folder, watch, bytes);
-        }
-        QMetaObject::invokeMethod(this, &Scanner::FinishPageRow, Qt::QueuedConnection);
-        return work;
-    });
+void Scanner::StartSnapshotWork(const PlannedRow& planned, const TWatch& watch) {
+    snapshotWorkRunning_ = true;
+    snapshotWork_ = std::async(
+        std::launch::async, [this, watch, content = planned.Content, folder = dataFolder_()] {
+            std::vector<std::string> failures = RotateSnapshots(
+                folder, watch,
+                std::string_view(content.constData(), static_cast<std::size_t>(content.size())));
+            QMetaObject::invokeMethod(this, &Scanner::FinishSnapshotRow, Qt::QueuedConnection);
+            return failures;
+        });
 }
 
-void Scanner::FinishPageRow() {
-    PageWork work = pageWork_.get();
-    // The row whose page was worked on is the last one taken up.
+void Scanner::FinishSnapshotRow() {
+    // The row whose snapshots were written is the last one taken up.
     PlannedRow& planned = plan_[nextToApply_ - 1];
+    RecordOutcome(planned, snapshotWork_.get());
+    CompleteRow(planned);
+    // Only now may the next row start: a sound waited for above lets other events run first.
+    snapshotWorkRunning_ = false;
+    ApplyReadyRows();
+}
+
+void Scanner::RecordOutcome(const PlannedRow& planned, std::vector<std::string> snapshotFailures) {
     WatchRow& row = model_.Tab(planned.Tab).Row(planned.Row);
+    const RuleOutcome& outcome = planned.Outcome;
     // A page the rule cannot be applied to counts as a failed fetch, never as a change.
     const int failedBefore = row.Object.Watch.Failures;
-    if (!work.Outcome.Failure.empty()) {
-        RecordFailure(planned, row, work.Outcome.Failure);
-    } else if (RecordFetchedContent(row, work.Outcome,
-                                    static_cast<std::size_t>(planned.Content.size()), clock_)) {
+    if (!outcome.Failure.empty()) {
+        RecordFailure(planned, row, outcome.Failure);
+    } else if (RecordFetchedContent(row, outcome, static_cast<std::size_t>(planned.ContentLength),
+                                    clock_)) {
         const TWatch& watch = row.Object.Watch;
         emit WatchChanged(planned.Tab, planned.Row);
         emit NotifySound(watch.ScanType);
         log_.AddToLog("Change: " + watch.Address);
-        if (!work.SnapshotFailures.empty()) {
+        if (!snapshotFailures.empty()) {
             ++snapshotFailures_;
         }
-        for (std::string& line : work.SnapshotFailures) {
+        for (std::string& line : snapshotFailures) {
             log_.AddToLog(std::move(line));
         }
         ++tabChanges_[static_cast<std::size_t>(planned.Tab)];
@@ -322,10 +395,6 @@ void Scanner::FinishPageRow() {
     if (failedBefore > 0 && row.Object.Watch.Failures == 0) {
         emit AnswersAgain(planned.Tab, planned.Row, failedBefore);
     }
-    CompleteRow(planned);
-    // Only now may the next row start: a sound waited for above lets other events run first.
-    pageWorkRunning_ = false;
-    ApplyReadyRows();
 }
 
 void Scanner::RecordFailure(const PlannedRow& planned, WatchRow& row, const std::string& reason) {
@@ -338,8 +407,7 @@ void Scanner::CompleteRow(PlannedRow& planned) {
     Section& section = model_.Tab(planned.Tab);
     const bool tabChanged = tabChanges_[static_cast<std::size_t>(planned.Tab)] > 0;
     section.ChangeMark = tabChanged;
-    heldBytes_ -= planned.Content.size();
-    planned.Content.clear();
+    ReleaseContent(planned);
     heldBack_ = false;
     emit RowUpdated(planned.Tab, planned.Row);
     emit TabImageChanged(planned.Tab, tabChanged);
@@ -350,12 +418,14 @@ void Scanner::Finish() {
     if (!running_) {
         return;
     }
-    // Never in the middle of applying a row: the pass, or the row's page work, ends the scan.
-    if (applying_ || pageWorkRunning_) {
+    // Never in the middle of applying a row: the pass, or the row's snapshot work, ends the scan.
+    if (applying_ || snapshotWorkRunning_) {
         finishPending_ = true;
         return;
     }
     finishPending_ = false;
+    // Rules still running end on their own; what they find is for no row any more.
+    ruleThreads_.clear();
     AbortFetches();
     if (allTabs_) {
         totalChanges_ = scanChanges_;
