@@ -42,10 +42,10 @@ std::string ShellQuoted(const std::string& text) {
     return quoted + "'";
 }
 
-FilterTrial::FilterTrial(const CliArguments& arguments, ContentSource& plain,
-                         ContentSource* rendering, std::ostream& out, std::ostream& err)
-    : arguments_(arguments), source_(SourceFor(QByteArray::fromStdString(arguments.Address),
-                                               arguments.Render, plain, rendering)),
+FilterTrial::FilterTrial(const CliArguments& arguments, const ContentSources& sources,
+                         std::ostream& out, std::ostream& err)
+    : arguments_(arguments),
+      source_(sources.For(QByteArray::fromStdString(arguments.Address), arguments.Render)),
       out_(out), err_(err) {}
 
 void FilterTrial::ReportFailure(const std::string& reason) {
