@@ -152,6 +152,26 @@ TEST(ChangingPartsTest, EachVolatileKindEndsWithLoadsThatAgree) {
     }
 }
 
+// Words are not tokens, even of hex letters alone, nor is part of a word: a page whose words
+// change changed.
+TEST(ChangingPartsTest, WordsThatChangeAreNoVolatileText) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"decade", "facade"},
+        {"internationalisation", "standardisationsbody"},
+        {"v1.4.2", "v1.5.0"},
+        {"Build1234", "Build1235"},
+    };
+    for (const auto& [before, after] : cases) {
+        const auto page = [](const std::string& word) {
+            return "<html><body><p>Steady one</p><p>Steady two</p><p>Status: " + word +
+                   " today</p></body></html>";
+        };
+        const FilterProposals found =
+            FindChangingParts({page(before), page(after)}, {}, Address, {});
+        EXPECT_TRUE(found.Ignore.empty()) << before << " " << testing::PrintToString(found.Ignore);
+    }
+}
+
 // A block that rotates is left out by its class only while it holds less than half of the lines
 // of each load: more would hide the changes the watch is for.
 TEST(ChangingPartsTest, LeavesOutARotatingBlockOnlyBelowHalfThePage) {

@@ -24,9 +24,9 @@ struct FilterProposals {
 
 // Compares the visible text of loads of one page, fetched a few seconds apart, and proposes
 // filters for each part that differs: an ignore pattern where the difference lies within a line
-// (its dates, times, numbers and tokens as the patterns of their kinds, else its digit runs as
-// "\d+", the rest as written, with the unchanged word on either side, or the line's start or end,
-// so that a change elsewhere on the line still shows), or a "Leave out" selector where lines
+// (its dates, times, numbers and tokens as the patterns of their kinds, the rest as written,
+// with the unchanged word on either side, or the line's start or end, so that a change elsewhere
+// on the line still shows), or a "Leave out" selector where lines
 // differ as a whole (the innermost element with a stable name, StableSelector, that holds them
 // all in each load, and less than half of either). Every proposal is one the filters accept, and
 // the proposals are applied to the loads before they are given: Settled only when the loads then

@@ -77,11 +77,30 @@ const std::array<std::unique_ptr<re2::RE2>, Kinds.size()>& Recognisers() {
     return compiled;
 }
 
-// Letters of any script and digits: a token is never cut out of a longer word.
+// Letters of any script and digits.
 bool IsWordByte(char c) {
     const auto byte = static_cast<unsigned char>(c);
     return byte >= 0x80 || (byte >= '0' && byte <= '9') ||
            ((byte | 0x20) >= 'a' && (byte | 0x20) <= 'z');
+}
+
+// Signs that join the parts of one word ("v1.4.2", "build-17", "a/b"), where they stand between
+// two of its letters or digits.
+bool IsJoiner(char c) {
+    return c == '.' || c == ',' || c == '-' || c == '_' || c == '/' || c == ':' || c == '\'';
+}
+
+// Whether the text at `at` goes on the word before it: a token is never cut out of a longer word.
+bool ContinuesWord(std::string_view text, std::size_t at) {
+    return at > 0 && (IsWordByte(text[at - 1]) ||
+                      (at > 1 && IsJoiner(text[at - 1]) && IsWordByte(text[at - 2])));
+}
+
+// Whether the word before `at` goes on there.
+bool WordGoesOn(std::string_view text, std::size_t at) {
+    return at < text.size() &&
+           (IsWordByte(text[at]) ||
+            (at + 1 < text.size() && IsJoiner(text[at]) && IsWordByte(text[at + 1])));
 }
 
 bool HasDigit(std::string_view text) {
@@ -111,23 +130,6 @@ std::string WithTokens(std::string_view text) {
     return pattern + Quoted(text.substr(literal));
 }
 
-// The text as a pattern: runs of digits as "\d+", the rest as written.
-std::string WithDigitRuns(std::string_view text) {
-    std::string pattern;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
-        std::size_t end = at;
-        const bool digits = isDigit(text[at]);
-        while (end < text.size() && isDigit(text[end]) == digits) {
-            ++end;
-        }
-        pattern += digits ? std::string("\\d+") : Quoted(text.substr(at, end - at));
-        at = end;
-    }
-    return pattern;
-}
-
 bool FullyMatches(const std::string& pattern, std::string_view text) {
     const re2::RE2 compiled(pattern, re2::RE2::Quiet);
     return compiled.ok() &&
@@ -137,7 +139,7 @@ bool FullyMatches(const std::string& pattern, std::string_view text) {
 } // namespace
 
 std::optional<VolatileToken> VolatileTokenAt(std::string_view text, std::size_t at) {
-    if (at >= text.size() || (at > 0 && IsWordByte(text[at - 1])) || !IsWordByte(text[at])) {
+    if (at >= text.size() || ContinuesWord(text, at) || !IsWordByte(text[at])) {
         return std::nullopt;
     }
     const re2::StringPiece piece(text.data(), text.size());
@@ -147,9 +149,7 @@ std::optional<VolatileToken> VolatileTokenAt(std::string_view text, std::size_t 
         if (!Recognisers()[i]->Match(piece, at, end, re2::RE2::ANCHOR_START, &match, 1)) {
             continue;
         }
-        const std::size_t after = at + match.size();
-        const bool wholeWords = after == text.size() || !IsWordByte(text[after]);
-        if (wholeWords && !match.empty() &&
+        if (!WordGoesOn(text, at + match.size()) && !match.empty() &&
             (!Kinds[i].NeedsDigit || HasDigit({match.data(), match.size()}))) {
             return VolatileToken{at, match.size(), Kinds[i].Pattern};
         }
@@ -174,12 +174,10 @@ std::optional<std::string> PatternForBoth(std::string_view first, std::string_vi
     if (first.size() > LongestGeneralised || second.size() > LongestGeneralised) {
         return std::nullopt;
     }
-    for (const auto generalise : {WithTokens, WithDigitRuns}) {
-        for (const auto& [one, other] : {std::pair{first, second}, std::pair{second, first}}) {
-            std::string pattern = generalise(one);
-            if (FullyMatches(pattern, other)) {
-                return pattern;
-            }
+    for (const auto& [one, other] : {std::pair{first, second}, std::pair{second, first}}) {
+        std::string pattern = WithTokens(one);
+        if (FullyMatches(pattern, other)) {
+            return pattern;
         }
     }
     return std::nullopt;

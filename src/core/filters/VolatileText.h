@@ -25,9 +25,10 @@ std::optional<VolatileToken> VolatileTokenAt(std::string_view text, std::size_t 
 std::pair<std::size_t, std::size_t> WidenedOverTokens(std::string_view text, std::size_t start,
                                                       std::size_t end);
 
-// A pattern that matches all of both texts: the tokens of one as the patterns of their kinds,
-// else its runs of digits as "\d+", the rest as written. None when no such pattern of either
-// matches the other, or a text is longer than is worth generalising.
+// A pattern that matches all of both texts: the tokens of one as the patterns of their kinds, the
+// rest as written. None when no such pattern of either matches the other (digits within a word,
+// "v1.4.2", are the word's, and a changed word is a change), or a text is longer than is worth
+// generalising.
 std::optional<std::string> PatternForBoth(std::string_view first, std::string_view second);
 
 } // namespace zelmox

@@ -91,6 +91,7 @@ void ChangingPageCheck::Compare(const std::string& second, const QByteArray& con
                     proposals.Differing.empty() ? std::string() : proposals.Differing.front();
                 return verdict;
             }
+            verdict.Quiets = true;
             const TextFilters filters = WithProposals(FiltersOf(watch), proposals);
             TWatch& proposed = verdict.Proposed;
             proposed = watch;
@@ -124,7 +125,7 @@ void ChangingPageCheck::Offer(const Verdict& verdict) {
     const QString changes = QStringLiteral("This page changes at every load: ") +
                             RuleName(added_.ScanType) +
                             QStringLiteral(" will report a change at every scan.");
-    if (verdict.Proposed.Address.empty()) {
+    if (!verdict.Quiets) {
         prompts_.Warning(changes +
                          QStringLiteral(" No filters were found that hide every change; this "
                                         "line still differs:\r\r") +

@@ -43,6 +43,8 @@ private:
     // differing.
     struct Verdict {
         bool Differs = false;
+        // Whether the proposed filters make the loads agree.
+        bool Quiets = false;
         TWatch Proposed;
         std::string StillDiffering;
     };
