@@ -48,7 +48,9 @@ Commands:
           the filters given: to try them before a watch keeps them. Nothing is stored.
   learn   Loads the page at ADDRESS several times and prints, one per line, the options that
           would hide what changes from one load to the next (--exclude or --ignore, quoted for
-          the shell), or nothing when every load gives the same text. Nothing is stored.
+          the shell), or nothing when every load gives the same text. When the loads still
+          differ with them, the lines that differ go to standard error and the exit status is 3.
+          Nothing is stored.
   export  Writes the address of every row of FILE to the text file OUT, one per line: the whole
           address, or with --names-only its last part. OUT is replaced, or with --append added to.
   list    Prints one line per watch: section, status, address, description, last check, last
@@ -97,7 +99,8 @@ never writes.
 Exit status: 0 when the command ran; 1 when FILE or another file cannot be read or written (a
 snapshot file included: the list is saved all the same), a number in FILE is malformed, FILE
 stayed in use by another Zelmox program, a page could not be fetched (add, text, learn) or the
-region matches nothing on it (text, learn); 2 for a wrong command line.
+region matches nothing on it (text, learn); 2 for a wrong command line; 3 when learn's filters
+leave the loads different.
 )";
 
 namespace {

@@ -29,7 +29,7 @@ constexpr const char* DesktopEntry = "org.zelmox.Zelmox";
 
 CliRunner::CliRunner(const CliArguments& arguments, const SettingsPaths& paths, std::ostream& out,
                      std::ostream& err, ContentSource* rendering)
-    : arguments_(arguments), out_(out), err_(err), rendering_(rendering),
+    : arguments_(arguments), out_(out), err_(err),
       workspace_(paths, WorkspacePorts{.Rendering = rendering}) {
     workspace_.LoadSettings();
     if (!arguments_.DataDir.empty()) {
@@ -272,11 +272,11 @@ int CliRunner::Add() {
 }
 
 int CliRunner::Text() {
-    return FilterTrial(arguments_, workspace_.WebClient(), rendering_, out_, err_).Text();
+    return FilterTrial(arguments_, workspace_.Sources(), out_, err_).Text();
 }
 
 int CliRunner::Learn() {
-    return FilterTrial(arguments_, workspace_.WebClient(), rendering_, out_, err_).Learn();
+    return FilterTrial(arguments_, workspace_.Sources(), out_, err_).Learn();
 }
 
 } // namespace zelmox

@@ -51,7 +51,6 @@ private:
     const CliArguments& arguments_;
     std::ostream& out_;
     std::ostream& err_;
-    ContentSource* rendering_;
     Workspace workspace_;
 };
 

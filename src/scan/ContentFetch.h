@@ -89,4 +89,16 @@ public:
 ContentSource& SourceFor(const QByteArray& address, bool runScripts, ContentSource& plain,
                          ContentSource* rendering);
 
+// The sources a program fetches from, handed to what fetches outside a scan (the add dialog,
+// "Find changing parts", the live view, text and learn), so that the proxy, rendering and test
+// doubles apply to it as to scans.
+struct ContentSources {
+    ContentSource* Plain = nullptr;
+    ContentSource* Rendering = nullptr;
+
+    ContentSource& For(const QByteArray& address, bool runScripts) const {
+        return SourceFor(address, runScripts, *Plain, Rendering);
+    }
+};
+
 } // namespace zelmox

@@ -1,7 +1,11 @@
 #include "workspace/Workspace.h"
 
+#include "core/filters/FilteredText.h"
+#include "core/filters/VisibleText.h"
 #include "core/list/Address.h"
 #include "core/list/AddressList.h"
+#include "core/rules/ScanRules.h"
+#include "core/snapshots/Snapshot.h"
 #include "core/snapshots/SnapshotStore.h"
 #include "scan/Importer.h"
 #include "settings/PrivateFolder.h"
@@ -19,6 +23,20 @@ std::string StaleListMessage(const std::string& path) {
     return "\"" + path +
            "\" was changed by another program. Load it again before scanning: a scan of this "
            "list would not see what was found meanwhile.";
+}
+
+// A visible-text watch whose filters alone were edited compares its next scan with its current
+// copy's text under the new filters: the edit itself is no change of the page.
+void RenewFilteredDigest(const std::string& dataFolder, const TWatch& old, TWatch& edited) {
+    if (old.ScanType != ScanVisibleText || edited.ScanType != ScanVisibleText ||
+        old.Address != edited.Address || FiltersOf(old) == FiltersOf(edited)) {
+        return;
+    }
+    const std::string copy = ReadWholeFile(SnapshotFileName(dataFolder, old, SuffixAfter));
+    const RuleOutcome outcome = CheckRule(edited, copy);
+    if (!copy.empty() && outcome.Failure.empty()) {
+        edited.MD5 = outcome.Digest;
+    }
 }
 
 } // namespace
@@ -291,6 +309,7 @@ Result Workspace::EditWatch(int tab, int row, const TWatch& edited) {
     WatchRow& watchRow = model_.Tab(tab).Row(row);
     const TWatch old = watchRow.Object.Watch;
     watchRow.Object.Watch = edited;
+    RenewFilteredDigest(SnapshotFolder(), old, watchRow.Object.Watch);
     watchRow.Cells[ColAddress] = edited.Address;
     watchRow.Cells[ColDescription] = edited.Description;
     emit RowChanged(tab, row);

@@ -82,6 +82,8 @@ public:
     const ScanLog& Log() const { return log_; }
     const Clock& Time() const { return *clock_; }
     HttpClient& WebClient() { return client_; }
+    // Where pages come from outside a scan, as a scan fetches them.
+    ContentSources Sources() { return {&content_, rendering_}; }
     Activity CurrentActivity() const { return activity_; }
     bool IsBusy() const { return activity_ != Activity::Idle; }
     bool IsScanning() const { return activity_ == Activity::Scanning; }

@@ -1,6 +1,7 @@
 #include "DifferencesProbe.h"
 #include "MainWindowFixture.h"
 #include "core/filters/VisibleText.h"
+#include "scan/HttpClient.h"
 #include "ui/viewers/PageView.h"
 #include "ui/viewers/RequestGuard.h"
 #include "ui/viewers/TfrmComparison.h"
@@ -24,7 +25,8 @@ protected:
         std::ofstream(Snapshot(watch, suffix), std::ios::binary) << content;
     }
     void Open(const TWatch& watch) {
-        comparison = std::make_unique<TfrmComparison>(watch, paths.DataFolder, settings, prompts);
+        comparison =
+            std::make_unique<TfrmComparison>(watch, paths.DataFolder, settings, client, prompts);
     }
     QToolButton* Button(const char* name) const {
         return comparison->findChild<QToolButton*>(QString::fromLatin1(name));
@@ -50,6 +52,7 @@ protected:
     }
 
     TSettings settings = DefaultSettings(paths);
+    HttpClient client;
     std::unique_ptr<TfrmComparison> comparison;
 };
 

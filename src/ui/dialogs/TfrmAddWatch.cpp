@@ -59,13 +59,13 @@ bool IsEnterKey(const QEvent* event) {
 
 } // namespace
 
-TfrmAddWatch::TfrmAddWatch(const TSettings& settings, UserPrompts& prompts, QWidget* parent)
-    : QDialog(parent), settings_(settings), prompts_(prompts), client_(this) {
+TfrmAddWatch::TfrmAddWatch(const TSettings& settings, ContentSources sources, UserPrompts& prompts,
+                           QWidget* parent)
+    : QDialog(parent), settings_(settings), prompts_(prompts), sources_(sources) {
     setObjectName(QStringLiteral("frmAddWatch"));
     setWindowTitle(QStringLiteral("Add Watch"));
     BuildControls();
     FitSize();
-    ApplyConnectionSettings(client_, settings_);
     eDescription_->setFocus();
 }
 
@@ -125,7 +125,9 @@ void TfrmAddWatch::BuildControls() {
     pKeywords_->hide();
     methodLayout->addWidget(pKeywords_, 0, 1);
     methodLayout->setColumnStretch(1, 1);
-    pFilters_ = new VisibleTextPanel(client_, [this] { return ePageAddress_->text(); });
+    pFilters_ = new VisibleTextPanel(
+        sources_, [this] { return ePageAddress_->text(); },
+        [this] { return cbRender_ != nullptr && cbRender_->isChecked(); });
     pFilters_->hide();
     methodLayout->addWidget(pFilters_, 1, 0, 1, 2);
     methodLayout->setRowStretch(1, 1);
@@ -360,7 +362,7 @@ void TfrmAddWatch::bOKClick() {
     }
     // The check is a plain fetch even for a watch whose scripts run: it only asks whether the
     // address answers.
-    fetch_ = client_.FetchContent(address.toUtf8());
+    fetch_ = sources_.Plain->FetchContent(address.toUtf8());
     connect(fetch_, &ContentFetch::Finished, this, &TfrmAddWatch::OnPageFetched);
     SetChecking(true);
 }
@@ -395,9 +397,9 @@ void TfrmAddWatch::SetChecking(bool checking) {
     rbScanType1Click();
 }
 
-TWatch ExecuteAddWatch(const TSettings& settings, UserPrompts& prompts, QWidget* parent,
-                       const HelpOpener& showHelp) {
-    TfrmAddWatch dialog(settings, prompts, parent);
+TWatch ExecuteAddWatch(const TSettings& settings, ContentSources sources, UserPrompts& prompts,
+                       QWidget* parent, const HelpOpener& showHelp) {
+    TfrmAddWatch dialog(settings, sources, prompts, parent);
     dialog.SetHelpOpener(showHelp);
     TWatch watch;
     if (dialog.exec() == QDialog::Accepted) {
@@ -406,9 +408,10 @@ TWatch ExecuteAddWatch(const TSettings& settings, UserPrompts& prompts, QWidget*
     return watch;
 }
 
-TWatch ExecuteEditWatch(const TWatch& watch, const TSettings& settings, UserPrompts& prompts,
-                        const Clock& clock, QWidget* parent, const HelpOpener& showHelp) {
-    TfrmAddWatch dialog(settings, prompts, parent);
+TWatch ExecuteEditWatch(const TWatch& watch, const TSettings& settings, ContentSources sources,
+                        UserPrompts& prompts, const Clock& clock, QWidget* parent,
+                        const HelpOpener& showHelp) {
+    TfrmAddWatch dialog(settings, sources, prompts, parent);
     dialog.SetHelpOpener(showHelp);
     dialog.setWindowTitle(QStringLiteral("Edit Watch"));
     dialog.Fill(watch);

@@ -2,7 +2,7 @@
 
 #include "core/base/Clock.h"
 #include "core/list/Watch.h"
-#include "scan/HttpClient.h"
+#include "scan/ContentFetch.h"
 #include "ui/common/Ports.h"
 
 #include <QDialog>
@@ -24,13 +24,14 @@ class VisibleTextPanel;
 
 // The add/edit watch dialog: address, description, detection method, keywords or the visible
 // text's filters, the manual flag and whether the page's scripts run. OK checks that the address
-// can be opened (a web address is fetched with the dialog's own client, without freezing the
+// can be opened (a web address is fetched from the program's sources, without freezing the
 // window) and may take the description from the page.
 class TfrmAddWatch : public QDialog {
     Q_OBJECT
 
 public:
-    TfrmAddWatch(const TSettings& settings, UserPrompts& prompts, QWidget* parent = nullptr);
+    TfrmAddWatch(const TSettings& settings, ContentSources sources, UserPrompts& prompts,
+                 QWidget* parent = nullptr);
 
     // Fills the controls from a watch being edited.
     void Fill(const TWatch& watch);
@@ -69,7 +70,7 @@ private:
 
     const TSettings& settings_;
     UserPrompts& prompts_;
-    HttpClient client_;
+    ContentSources sources_;
     QLineEdit* eDescription_ = nullptr;
     QLineEdit* ePageAddress_ = nullptr;
     QToolButton* sbGetLocalFile_ = nullptr;
@@ -92,12 +93,13 @@ private:
 };
 
 // Shows the dialog to add a watch; the record's Address is empty when the user cancelled.
-TWatch ExecuteAddWatch(const TSettings& settings, UserPrompts& prompts, QWidget* parent,
-                       const HelpOpener& showHelp);
+TWatch ExecuteAddWatch(const TSettings& settings, ContentSources sources, UserPrompts& prompts,
+                       QWidget* parent, const HelpOpener& showHelp);
 
 // Shows the dialog to edit a watch; the record's Address is empty when the user cancelled. A new
 // address or scan type starts the watch's record afresh; AddressMD5 always follows the result.
-TWatch ExecuteEditWatch(const TWatch& watch, const TSettings& settings, UserPrompts& prompts,
-                        const Clock& clock, QWidget* parent, const HelpOpener& showHelp);
+TWatch ExecuteEditWatch(const TWatch& watch, const TSettings& settings, ContentSources sources,
+                        UserPrompts& prompts, const Clock& clock, QWidget* parent,
+                        const HelpOpener& showHelp);
 
 } // namespace zelmox

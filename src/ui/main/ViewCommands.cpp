@@ -91,8 +91,11 @@ const TWatchObject* ViewCommands::SelectedWatch() const {
 // there to read.
 void ViewCommands::sbCompareClick() {
     if (const TWatchObject* object = SelectedWatch()) {
-        TfrmComparison::ShowComparison(object->Watch, workspace_.SnapshotFolder(),
-                                       workspace_.Settings(), prompts_, view_.DialogParent());
+        const TWatch& watch = object->Watch;
+        TfrmComparison::ShowComparison(
+            watch, workspace_.SnapshotFolder(), workspace_.Settings(),
+            workspace_.Sources().For(QByteArray::fromStdString(watch.Address), watch.Render != 0),
+            prompts_, view_.DialogParent());
     }
 }
 

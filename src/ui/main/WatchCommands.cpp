@@ -26,7 +26,8 @@ void WatchCommands::tbAddWatchClick() {
     if (view_.RefuseWhileBusy()) {
         return;
     }
-    TWatch record = ExecuteAddWatch(workspace_.Settings(), prompts_, view_.DialogParent(), help_);
+    TWatch record = ExecuteAddWatch(workspace_.Settings(), workspace_.Sources(), prompts_,
+                                    view_.DialogParent(), help_);
     if (!record.Address.empty()) {
         ReportResult(workspace_.AddWatch(std::move(record)), prompts_, view_);
     }
@@ -61,8 +62,9 @@ void WatchCommands::sbEditClick() {
     }
     const int tab = view_.ShownTab();
     const TWatch old = workspace_.Model().Tab(tab).Row(row).Object.Watch;
-    const TWatch edited = ExecuteEditWatch(old, workspace_.Settings(), prompts_, workspace_.Time(),
-                                           view_.DialogParent(), help_);
+    const TWatch edited =
+        ExecuteEditWatch(old, workspace_.Settings(), workspace_.Sources(), prompts_,
+                         workspace_.Time(), view_.DialogParent(), help_);
     // The row may have gone meanwhile only through a refused command.
     if (!edited.Address.empty() && SelectedWatchRow() == row) {
         ReportResult(workspace_.EditWatch(tab, row, edited), prompts_, view_);

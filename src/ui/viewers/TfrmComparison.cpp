@@ -26,9 +26,9 @@
 namespace zelmox {
 
 TfrmComparison::TfrmComparison(const TWatch& watch, std::string dataFolder, TSettings& settings,
-                               UserPrompts& prompts, QWidget* parent)
+                               ContentSource& live, UserPrompts& prompts, QWidget* parent)
     : QDialog(parent), watch_(watch), dataFolder_(std::move(dataFolder)), settings_(settings),
-      prompts_(prompts), snapshots_(new SnapshotSchemeHandler(this)),
+      prompts_(prompts), live_(live), snapshots_(new SnapshotSchemeHandler(this)),
       profile_(MakeViewerProfile(snapshots_, IsWebAddress(watch_.Address), this)) {
     setObjectName(QStringLiteral("frmComparison"));
     setWindowTitle(watch_.Description.empty()
@@ -63,8 +63,9 @@ TfrmComparison::~TfrmComparison() {
 }
 
 void TfrmComparison::ShowComparison(const TWatch& watch, std::string dataFolder,
-                                    TSettings& settings, UserPrompts& prompts, QWidget* parent) {
-    TfrmComparison window(watch, std::move(dataFolder), settings, prompts, parent);
+                                    TSettings& settings, ContentSource& live, UserPrompts& prompts,
+                                    QWidget* parent) {
+    TfrmComparison window(watch, std::move(dataFolder), settings, live, prompts, parent);
     window.exec();
 }
 
@@ -204,7 +205,7 @@ void TfrmComparison::SaveHalf(Half& half) {
     }
     settings_.LastCompareSaveDir = AsFolder(StoreText(QFileInfo(target).absolutePath()));
     if (half.Live) {
-        ContentFetch* fetch = client_.FetchContent(QByteArray::fromStdString(watch_.Address));
+        ContentFetch* fetch = live_.FetchContent(QByteArray::fromStdString(watch_.Address));
         connect(fetch, &ContentFetch::Finished, this, [this, target](const FetchResult& result) {
             if (result.Ok) {
                 WriteCopy(target, result.Content.toStdString());
@@ -246,7 +247,7 @@ void TfrmComparison::HalfVersion(const Half& half, std::function<void(PageVersio
         done(PageVersion::Stored(half.File));
         return;
     }
-    ContentFetch* fetch = client_.FetchContent(QByteArray::fromStdString(watch_.Address));
+    ContentFetch* fetch = live_.FetchContent(QByteArray::fromStdString(watch_.Address));
     connect(fetch, &ContentFetch::Finished, this,
             [this, done = std::move(done)](const FetchResult& result) {
                 // An empty text in its place would read as a page whose every word was deleted.

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/list/Watch.h"
-#include "scan/HttpClient.h"
+#include "scan/ContentFetch.h"
 #include "ui/viewers/DifferenceRequest.h"
 
 #include <QDialog>
@@ -31,14 +31,15 @@ public:
     static constexpr int InitialHeight = 638;
     static constexpr int SplitterWidth = 4;
 
-    // dataFolder holds the snapshots; settings keeps LastCompareSaveDir.
+    // dataFolder holds the snapshots; settings keeps LastCompareSaveDir; live is where the page
+    // comes from as its scans fetch it, for the live version's copy and differences.
     TfrmComparison(const TWatch& watch, std::string dataFolder, TSettings& settings,
-                   UserPrompts& prompts, QWidget* parent = nullptr);
+                   ContentSource& live, UserPrompts& prompts, QWidget* parent = nullptr);
     ~TfrmComparison() override;
 
     // Opens the window for the watch and returns when the user has closed it.
     static void ShowComparison(const TWatch& watch, std::string dataFolder, TSettings& settings,
-                               UserPrompts& prompts, QWidget* parent);
+                               ContentSource& live, UserPrompts& prompts, QWidget* parent);
 
     void ShowLeftWindow(const std::string& path);
     void ShowRightWindow(const std::string& path);
@@ -89,7 +90,7 @@ private:
     std::string dataFolder_;
     TSettings& settings_;
     UserPrompts& prompts_;
-    HttpClient client_;
+    ContentSource& live_;
     SnapshotSchemeHandler* snapshots_;
     QWebEngineProfile* profile_;
     QSplitter* splitter_ = nullptr;
