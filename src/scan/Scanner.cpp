@@ -25,9 +25,9 @@ constexpr qint64 DropFactor = 2;
 } // namespace
 
 Scanner::Scanner(SectionModel& model, ContentSource& source, const Clock& clock, ScanLog& log,
-                 std::function<std::string()> dataFolder, QObject* parent)
+                 SnapshotStore& snapshots, QObject* parent)
     : QObject(parent), model_(model), source_(source), clock_(clock), log_(log),
-      dataFolder_(std::move(dataFolder)) {}
+      snapshots_(snapshots) {}
 
 Scanner::~Scanner() {
     if (pageWork_.valid()) {
@@ -283,12 +283,18 @@ void Scanner::StartPageWork(const PlannedRow& planned, const TWatch& watch) {
     pageWorkRunning_ = true;
     pageWork_ = std::async(std::launch::async, [this, watch, content = planned.Content,
                                                 contentType = planned.ContentType,
-                                                folder = dataFolder_()] {
+                                                folder = snapshots_.Folder()] {
         const std::string_view bytes(content.constData(), static_cast<std::size_t>(content.size()));
         PageWork work;
         work.Outcome = CheckRule(watch, bytes, contentType.toStdString());
-        if (work.Outcome.Changed) {
-            work.SnapshotFailures = RotateSnapshots(folder, watch, bytes);
+        if (work.Outcome.Changed && watch.SeenBefore > 0 &&
+            snapshots_.SeenBefore(watch, bytes, watch.SeenBefore, folder)) {
+            work.Outcome.Changed = false;
+            work.SeenBefore = true;
+        }
+        if (work.Outcome.Failure.empty()) {
+            work.SnapshotFailures = work.Outcome.Changed ? snapshots_.Rotate(watch, bytes, folder)
+                                                         : snapshots_.Keep(watch, bytes, folder);
         }
         QMetaObject::invokeMethod(this, &Scanner::FinishPageRow, Qt::QueuedConnection);
         return work;
@@ -310,14 +316,17 @@ void Scanner::FinishPageRow() {
         emit WatchChanged(planned.Tab, planned.Row);
         emit NotifySound(watch.ScanType);
         log_.AddToLog("Change: " + watch.Address);
-        if (!work.SnapshotFailures.empty()) {
-            ++snapshotFailures_;
-        }
-        for (std::string& line : work.SnapshotFailures) {
-            log_.AddToLog(std::move(line));
-        }
         ++tabChanges_[static_cast<std::size_t>(planned.Tab)];
         ++scanChanges_;
+    } else if (work.SeenBefore) {
+        log_.AddToLog("Seen before: " + row.Object.Watch.Address);
+    }
+    // Also a version fetched without a change may fail to be kept.
+    if (!work.SnapshotFailures.empty()) {
+        ++snapshotFailures_;
+    }
+    for (std::string& line : work.SnapshotFailures) {
+        log_.AddToLog(std::move(line));
     }
     if (failedBefore > 0 && row.Object.Watch.Failures == 0) {
         emit AnswersAgain(planned.Tab, planned.Row, failedBefore);

@@ -16,6 +16,8 @@
 
 namespace zelmox {
 
+class SnapshotStore;
+
 struct ScanLimits {
     // Fetches at once, in all and to one host (the politeness that servers care about).
     int MaxInFlight = 64;
@@ -41,9 +43,8 @@ class Scanner : public QObject {
 public:
     static constexpr const char* AlreadyRunningMessage = "A scan is already running.";
 
-    // dataFolder gives the snapshot folder at the moment of use.
     Scanner(SectionModel& model, ContentSource& source, const Clock& clock, ScanLog& log,
-            std::function<std::string()> dataFolder, QObject* parent = nullptr);
+            SnapshotStore& snapshots, QObject* parent = nullptr);
     ~Scanner() override;
 
     void SetLimits(ScanLimits limits) { limits_ = limits; }
@@ -118,6 +119,8 @@ private:
     // log lines of the snapshot steps that failed.
     struct PageWork {
         RuleOutcome Outcome;
+        // The rule saw a change, but the page is one the watch had kept lately.
+        bool SeenBefore = false;
         std::vector<std::string> SnapshotFailures;
     };
 
@@ -138,7 +141,7 @@ private:
     ContentSource* rendering_ = nullptr;
     const Clock& clock_;
     ScanLog& log_;
-    std::function<std::string()> dataFolder_;
+    SnapshotStore& snapshots_;
     ScanLimits limits_;
 
     bool running_ = false;

@@ -2,7 +2,6 @@
 
 #include "core/list/Address.h"
 #include "core/list/AddressList.h"
-#include "core/snapshots/SnapshotStore.h"
 #include "scan/Importer.h"
 #include "settings/PrivateFolder.h"
 #include "settings/SettingsFile.h"
@@ -26,8 +25,9 @@ std::string StaleListMessage(const std::string& path) {
 Workspace::Workspace(SettingsPaths paths, WorkspacePorts ports, QObject* parent)
     : QObject(parent), paths_(std::move(paths)), settings_(DefaultSettings(paths_)),
       clock_(ports.Time != nullptr ? ports.Time : &systemClock_),
+      snapshots_([this] { return SnapshotFolder(); }, *clock_),
       content_(SourceOrOwn(ports.Content, client_)), rendering_(ports.Rendering),
-      scanner_(model_, content_, *clock_, log_, [this] { return SnapshotFolder(); }) {
+      scanner_(model_, content_, *clock_, log_, snapshots_) {
     qRegisterMetaType<Activity>();
     qRegisterMetaType<AddOutcome>();
     scanner_.SetRenderingSource(rendering_);
@@ -56,6 +56,8 @@ Result Workspace::SaveSettings() const {
 
 void Workspace::ApplySettings() {
     ApplyConnectionSettings(client_, settings_);
+    snapshots_.SetRetention(
+        {settings_.HistoryMaxVersions, settings_.HistoryMaxDays, settings_.HistoryMaxMegabytes});
 }
 
 std::string Workspace::SnapshotFolder() {
@@ -65,6 +67,13 @@ std::string Workspace::SnapshotFolder() {
 
 Result Workspace::CreateSnapshotFolder() {
     return zelmox::CreateSnapshotFolder(settings_.CCF);
+}
+
+Result Workspace::UseScratchSnapshots() {
+    if (IsBusy()) {
+        return Result::Busy();
+    }
+    return snapshots_.BeginScratch(model_);
 }
 
 // ---- The list -----------------------------------------------------------------------------------
@@ -245,8 +254,9 @@ void Workspace::EndAdd(TWatch record, int tab, const FetchResult& result) {
     const std::string_view bytes(result.Content.constData(),
                                  static_cast<std::size_t>(result.Content.size()));
     RecordFirstContent(record, bytes, *clock_, result.ContentType.toStdString());
-    outcome.SnapshotFolder = SnapshotFolder();
-    outcome.SnapshotsSaved = WriteInitialSnapshots(outcome.SnapshotFolder, record, bytes);
+    snapshots_.ClaimCopies(record, model_);
+    outcome.SnapshotFolder = snapshots_.Folder();
+    outcome.SnapshotsSaved = snapshots_.WriteInitial(record, bytes);
     outcome.FirstContent = result.Content;
     outcome.ContentType = result.ContentType;
     AppendAddedWatch(std::move(record), tab, std::move(outcome), StatusSortKey::Cleared);
@@ -265,10 +275,10 @@ void Workspace::EndAddAsImported(TWatch record, int tab, const FetchResult& resu
             PageDescription(bytes, settings_.AutoDescriptionType, result.ContentType.toStdString());
     }
     RecordFirstContent(record, bytes, *clock_, result.ContentType.toStdString());
-    outcome.SnapshotFolder = SnapshotFolder();
+    snapshots_.ClaimCopies(record, model_);
+    outcome.SnapshotFolder = snapshots_.Folder();
     // After a failed fetch, files that exist already hold an earlier copy worth keeping.
-    outcome.SnapshotsSaved =
-        WriteInitialSnapshots(outcome.SnapshotFolder, record, bytes, !result.Ok);
+    outcome.SnapshotsSaved = snapshots_.WriteInitial(record, bytes, !result.Ok);
     AppendAddedWatch(std::move(record), tab, std::move(outcome), StatusSortKey::ForChangeLevel(0));
 }
 
@@ -290,12 +300,20 @@ Result Workspace::EditWatch(int tab, int row, const TWatch& edited) {
     }
     WatchRow& watchRow = model_.Tab(tab).Row(row);
     const TWatch old = watchRow.Object.Watch;
-    watchRow.Object.Watch = edited;
-    watchRow.Cells[ColAddress] = edited.Address;
-    watchRow.Cells[ColDescription] = edited.Description;
+    TWatch record = edited;
+    // The copies are renamed only for a new address or scan type, and then never onto another
+    // watch's: a watch whose name was made unique keeps it through other edits.
+    if (record.Address == old.Address && record.ScanType == old.ScanType) {
+        record.AddressMD5 = old.AddressMD5;
+    } else {
+        snapshots_.ClaimCopies(record, model_);
+    }
+    watchRow.Object.Watch = record;
+    watchRow.Cells[ColAddress] = record.Address;
+    watchRow.Cells[ColDescription] = record.Description;
     emit RowChanged(tab, row);
-    if (edited.AddressMD5 != old.AddressMD5) {
-        CarryOverSnapshots(SnapshotFolder(), old, edited);
+    if (record.AddressMD5 != old.AddressMD5) {
+        snapshots_.CarryOver(old, record);
     }
     return Result::Success();
 }
@@ -407,8 +425,7 @@ Result Workspace::Import(std::vector<std::string> lines, ImportOptions options) 
     if (IsBusy()) {
         return Result::Busy();
     }
-    importer_ =
-        std::make_unique<Importer>(model_, content_, *clock_, [this] { return SnapshotFolder(); });
+    importer_ = std::make_unique<Importer>(model_, content_, *clock_, snapshots_);
     importer_->SetRenderingSource(rendering_);
     connect(importer_.get(), &Importer::Importing, this, &Workspace::ImportProgress);
     connect(importer_.get(), &Importer::WatchImported, this,
@@ -464,6 +481,8 @@ void Workspace::ConnectScanner() {
         }
     });
     connect(&scanner_, &Scanner::ScanFinished, this, [this](int changes) {
+        // The size of all history is weighed once a scan, not at every version it keeps.
+        snapshots_.PruneToSize();
         guard_.UnlockAfterScan();
         SetActivity(Activity::Idle);
         emit ScanFinished(changes);
