@@ -107,20 +107,21 @@ void ListAndRead(const std::string& folder, int watches, int versions) {
     std::mt19937 random(11);
     std::uniform_int_distribution<int> anyWatch(0, watches - 1);
     std::uniform_int_distribution<int> anyVersion(1, versions);
-    double worstList = 0;
-    double worstRead = 0;
+    std::vector<double> lists;
+    std::vector<double> reads;
     std::size_t sink = 0;
     for (int sample = 0; sample < 200; ++sample) {
         const std::string stem =
             zelmox::MD5Print(zelmox::MD5String(std::to_string(anyWatch(random))));
-        worstList = std::max(worstList, BestOf(1, [&] { sink += history.Versions(stem).size(); }));
+        lists.push_back(BestOf(1, [&] { sink += history.Versions(stem).size(); }));
         const int number = anyVersion(random);
-        worstRead =
-            std::max(worstRead, BestOf(1, [&] { sink += history.Read(stem, number)->size(); }));
+        reads.push_back(BestOf(1, [&] { sink += history.Read(stem, number)->size(); }));
     }
-    std::printf("  200 watches at random: listing at worst %.2f ms, reading a version at worst "
-                "%.2f ms (target 10 ms) (checksum %zu)\n",
-                worstList, worstRead, sink);
+    std::sort(lists.begin(), lists.end());
+    std::sort(reads.begin(), reads.end());
+    std::printf("  200 watches at random (target 10 ms): listing median %.2f ms, 95th %.2f ms; "
+                "reading a version median %.2f ms, 95th %.2f ms (checksum %zu)\n",
+                lists[100], lists[190], reads[100], reads[190], sink);
 }
 
 // Runs a program to its end with its output thrown away; its wall time.

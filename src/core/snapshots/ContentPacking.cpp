@@ -9,7 +9,9 @@ namespace zelmox {
 
 namespace {
 
-constexpr int PackLevel = 3;
+// The fastest level: packed against an earlier version, a page with small edits costs its edits
+// whatever the level, and a scan waits for every version it keeps.
+constexpr int PackLevel = 1;
 // zstd's own default bound for decoders; a window this wide covers the base and the content of
 // any page a fetch brings in.
 constexpr int MaxWindowLog = 27;
