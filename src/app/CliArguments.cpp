@@ -4,6 +4,7 @@
 #include "core/base/LineText.h"
 #include "core/filters/IgnorePatterns.h"
 #include "core/filters/SelectorList.h"
+#include "core/list/Watch.h"
 
 #include <algorithm>
 #include <charconv>
@@ -20,13 +21,17 @@ const char* const CliUsage =
   zelmox-cli import FILE LIST [--scan-type 0|1|2|4] [--render] [--data-dir DIR] [--lock-wait S]
   zelmox-cli add FILE ADDRESS [--description TEXT] [--scan-type 0-4] [--keyword WORD]...
                        [--region SELECTORS] [--exclude SELECTORS] [--ignore PATTERN]...
-                       [--link-targets] [--render] [--data-dir DIR] [--lock-wait S]
+                       [--link-targets] [--render] [--seen-before K] [--data-dir DIR]
+                       [--lock-wait S]
   zelmox-cli text ADDRESS [--region SELECTORS] [--exclude SELECTORS] [--ignore PATTERN]...
                        [--link-targets] [--render]
   zelmox-cli learn ADDRESS [--fetches N] [--wait SECONDS] [--region SELECTORS]
                        [--exclude SELECTORS] [--ignore PATTERN]... [--link-targets] [--render]
   zelmox-cli export FILE OUT [--names-only] [--append]
   zelmox-cli list FILE
+  zelmox-cli history FILE WATCH [--data-dir DIR]
+  zelmox-cli show FILE WATCH [--version N] [--data-dir DIR]
+  zelmox-cli diff FILE WATCH [--from N] [--to M] [--data-dir DIR]
   zelmox-cli --help
 
 Commands:
@@ -57,9 +62,18 @@ Commands:
           change and the reason of its last failed scan (empty when none), separated by tabs.
           Control characters in a field are written as escapes (\t, \n, \r, \x1b, ...), and a
           backslash as \\.
+  history Prints one line per kept version of WATCH, oldest first: its number (1 the oldest
+          kept), its time, its size in bytes and the first 8 digits of its SHA-256 digest,
+          separated by tabs. WATCH is an address (the first watch of FILE with it) or #N (the
+          watch on line N of list).
+  show    Writes the content of a kept version of WATCH (--version N, else the latest) on
+          standard output, byte for byte; to a terminal, with its control characters as escapes.
+  diff    Prints a unified difference of the visible text of two kept versions of WATCH (--from
+          N and --to M, else the two latest), as scan --diff does.
 
 Options:
-  --data-dir DIR   the folder of the snapshot files; by default the one the settings give
+  --data-dir DIR   the folder of the snapshot files and their history; by default the one the
+                   settings give
   --jobs N         fetches in flight at once (default 64; 1 fetches one page at a time)
   --per-host N     fetches in flight at once to one host (default 4)
   --no-save        scan without saving FILE or changing any snapshot file: the log and --diff
@@ -83,6 +97,8 @@ Options:
   --link-targets   the text holds each link's target after its text
   --render         runs the page's scripts before its text is read (web addresses only), and the
                    watch keeps doing so
+  --seen-before K  a page that comes back to one of its last K kept versions is no change (for
+                   pages that flip between states; the scan log says "Seen before: <address>")
   --fetches N      how many loads learn compares (default 3, from 2 to 10)
   --wait SECONDS   how long learn waits between two loads (default 3, at most 600)
 
@@ -188,6 +204,10 @@ const std::map<std::string, OptionRule>& Options() {
         {"--scan-type", Count("--scan-type", &CliArguments::ScanType, 0, ScanVisibleText)},
         {"--fetches", Count("--fetches", &CliArguments::Fetches, 2, MostLearnFetches)},
         {"--wait", Count("--wait", &CliArguments::WaitSeconds, 0, LongestLearnWait)},
+        {"--seen-before", Count("--seen-before", &CliArguments::SeenBefore, 0, MaxSeenBefore)},
+        {"--version", Count("--version", &CliArguments::Version, 1)},
+        {"--from", Count("--from", &CliArguments::From, 1)},
+        {"--to", Count("--to", &CliArguments::To, 1)},
         {"--no-save", Flag(&CliArguments::NoSave)},
         {"--diff", Flag(&CliArguments::Diff)},
         {"--notify", Flag(&CliArguments::Notify)},
@@ -261,7 +281,23 @@ const std::map<std::string, CommandShape>& Commands() {
          {CliCommand::Add,
           {&CliArguments::File, &CliArguments::Address},
           "a file name and an address",
-          WithFilters({"--description", "--scan-type", "--keyword", "--data-dir", "--lock-wait"})}},
+          WithFilters({"--description", "--scan-type", "--keyword", "--data-dir", "--lock-wait",
+                       "--seen-before"})}},
+        {"history",
+         {CliCommand::History,
+          {&CliArguments::File, &CliArguments::Watch},
+          "a file name and a watch",
+          {"--data-dir"}}},
+        {"show",
+         {CliCommand::Show,
+          {&CliArguments::File, &CliArguments::Watch},
+          "a file name and a watch",
+          {"--data-dir", "--version"}}},
+        {"diff",
+         {CliCommand::Diff,
+          {&CliArguments::File, &CliArguments::Watch},
+          "a file name and a watch",
+          {"--data-dir", "--from", "--to"}}},
         {"text", {CliCommand::Text, {&CliArguments::Address}, "an address", FilterOptions}},
         {"learn",
          {CliCommand::Learn,

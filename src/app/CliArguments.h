@@ -8,7 +8,7 @@
 
 namespace zelmox {
 
-enum class CliCommand { Help, Scan, Import, Export, List, Add, Text, Learn };
+enum class CliCommand { Help, Scan, Import, Export, List, Add, Text, Learn, History, Show, Diff };
 
 // How many loads learn compares, at most, and how many seconds it waits between two, at most: a
 // mistyped number must not keep a script waiting for hours.
@@ -23,6 +23,12 @@ struct CliArguments {
     // The page of add, text and learn.
     std::string Address;
     std::string DataDir;
+    // The WATCH of history, show and diff: an address, or "#N" for the N-th watch of list.
+    std::string Watch;
+    // The kept versions show and diff take, numbered from 1 for the oldest; 0 for the default.
+    int Version = 0;
+    int From = 0;
+    int To = 0;
     int Jobs = 64;
     int PerHost = 4;
     int LockWaitSeconds = 60;
@@ -30,6 +36,7 @@ struct CliArguments {
     bool Diff = false;
     bool Notify = false;
     int ScanType = 0;
+    int SeenBefore = 0;
     bool NamesOnly = false;
     bool Append = false;
     std::string Description;

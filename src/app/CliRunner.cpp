@@ -3,7 +3,7 @@
 #include "app/FilterTrial.h"
 #include "app/ScanDifferences.h"
 #include "app/ScanNotices.h"
-#include "app/SnapshotScratchCopy.h"
+#include "app/VersionCommands.h"
 #include "core/base/LineText.h"
 #include "core/list/Address.h"
 #include "core/list/AddressList.h"
@@ -12,8 +12,10 @@
 
 #include <QCoreApplication>
 #include <filesystem>
+#include <iostream>
 #include <optional>
 #include <ostream>
+#include <unistd.h>
 
 namespace zelmox {
 
@@ -53,6 +55,10 @@ int CliRunner::Run() {
         return Text();
     case CliCommand::Learn:
         return Learn();
+    case CliCommand::History:
+    case CliCommand::Show:
+    case CliCommand::Diff:
+        return Versions();
     case CliCommand::Help:
         out_ << CliUsage;
         return ExitOk;
@@ -124,14 +130,12 @@ int CliRunner::Scan() {
         return ExitFailure;
     }
     // A scan that will not be saved moves a private copy of the snapshot files along: what it
-    // finds is told, and the stored copies stay as they are.
-    std::optional<SnapshotScratchCopy> scratch;
-    if (arguments_.NoSave) {
-        scratch.emplace(workspace_.Model(), workspace_.SnapshotFolder());
-        if (!Reported(scratch->Made())) {
-            return ExitFailure;
-        }
-        workspace_.Settings().CCF = scratch->Folder();
+    // finds is told, and the stored copies and history stay as they are.
+    if (arguments_.NoSave && !Reported(workspace_.UseScratchSnapshots())) {
+        return ExitFailure;
+    }
+    if (const std::string problem = workspace_.Snapshots().HistoryProblem(); !problem.empty()) {
+        err_ << EscapeControls(problem) << '\n';
     }
     std::optional<FreedesktopNotifier> notifier;
     std::optional<ScanNotices> notices;
@@ -155,7 +159,7 @@ int CliRunner::Scan() {
         out_ << line << '\n';
     }
     if (arguments_.Diff) {
-        out_ << differences.Differences(workspace_.Model(), workspace_.SnapshotFolder());
+        out_ << differences.Differences(workspace_.Model(), workspace_.Snapshots());
     }
     out_.flush();
     if (notices) {
@@ -241,6 +245,7 @@ TWatch CliRunner::NewWatch() const {
     watch.Exclude = arguments_.Filters.Exclude;
     watch.Ignore = arguments_.Filters.Ignore;
     watch.LinkTargets = arguments_.Filters.LinkTargets ? 1 : 0;
+    watch.SeenBefore = arguments_.SeenBefore;
     // A local file has no scripts to run.
     watch.Render = arguments_.Render && IsWebAddress(arguments_.Address) ? 1 : 0;
     return watch;
@@ -269,6 +274,16 @@ int CliRunner::Add() {
     }
     ReportSnapshotFailures(outcome.SnapshotsSaved ? 0 : 1);
     return outcome.FailureReason.empty() && outcome.SnapshotsSaved ? ExitOk : ExitFailure;
+}
+
+int CliRunner::Versions() {
+    if (!Load()) {
+        return ExitFailure;
+    }
+    const bool toTerminal = &out_ == &std::cout && ::isatty(STDOUT_FILENO) == 1;
+    return VersionCommands(arguments_, workspace_.Model(), workspace_.Snapshots(), out_, err_,
+                           toTerminal)
+        .Run();
 }
 
 int CliRunner::Text() {

@@ -28,6 +28,8 @@ private:
     int Add();
     int Text();
     int Learn();
+    // history, show and diff.
+    int Versions();
 
     // Loads FILE, reporting on standard error; false when it could not be read.
     bool Load();

@@ -28,9 +28,9 @@ constexpr qint64 DropFactor = 2;
 } // namespace
 
 Scanner::Scanner(SectionModel& model, ContentSource& source, const Clock& clock, ScanLog& log,
-                 std::function<std::string()> dataFolder, QObject* parent)
+                 SnapshotStore& snapshots, QObject* parent)
     : QObject(parent), model_(model), source_(source), clock_(clock), log_(log),
-      dataFolder_(std::move(dataFolder)), rule_(&CheckRule) {
+      snapshots_(snapshots), rule_(&CheckRule) {
     SetLimits(limits_);
 }
 
@@ -210,9 +210,8 @@ void Scanner::OnRuleDone(unsigned scan, std::size_t index, const RuleOutcome& ou
     PlannedRow& planned = plan_[index];
     planned.RuleDone = true;
     planned.Outcome = outcome;
-    // Only a changed page's bytes are still wanted, for its snapshots: the room goes to pages
-    // ahead.
-    if (!outcome.Changed || !outcome.Failure.empty()) {
+    // A page the rule could not be applied to is kept nowhere: the room goes to pages ahead.
+    if (!outcome.Failure.empty()) {
         ReleaseContent(planned);
     }
     // A turn of its own already: applied at once.
@@ -340,7 +339,9 @@ bool Scanner::ApplyRow(PlannedRow& planned) {
         RecordFailure(planned, row, planned.FailureReason);
         return true;
     }
-    if (planned.Outcome.Changed && planned.Outcome.Failure.empty()) {
+    // Every page the rule was applied to is kept: a change rotates the files, and a page that
+    // differs from the last version kept joins the history.
+    if (planned.Outcome.Failure.empty()) {
         StartSnapshotWork(planned, row.Object.Watch);
         return false;
     }
@@ -350,14 +351,18 @@ bool Scanner::ApplyRow(PlannedRow& planned) {
 
 void Scanner::StartSnapshotWork(const PlannedRow& planned, const TWatch& watch) {
     snapshotWorkRunning_ = true;
-    snapshotWork_ = std::async(
-        std::launch::async, [this, watch, content = planned.Content, folder = dataFolder_()] {
-            std::vector<std::string> failures = RotateSnapshots(
-                folder, watch,
-                std::string_view(content.constData(), static_cast<std::size_t>(content.size())));
-            QMetaObject::invokeMethod(this, &Scanner::FinishSnapshotRow, Qt::QueuedConnection);
-            return failures;
-        });
+    snapshotWork_ = std::async(std::launch::async, [this, watch, changed = planned.Outcome.Changed,
+                                                    content = planned.Content,
+                                                    folder = snapshots_.Folder()] {
+        const std::string_view bytes(content.constData(), static_cast<std::size_t>(content.size()));
+        SnapshotWork work;
+        work.SeenBefore = changed && watch.SeenBefore > 0 &&
+                          snapshots_.SeenBefore(watch, bytes, watch.SeenBefore, folder);
+        work.Failures = changed && !work.SeenBefore ? snapshots_.Rotate(watch, bytes, folder)
+                                                    : snapshots_.Keep(watch, bytes, folder);
+        QMetaObject::invokeMethod(this, &Scanner::FinishSnapshotRow, Qt::QueuedConnection);
+        return work;
+    });
 }
 
 void Scanner::FinishSnapshotRow() {
@@ -370,9 +375,11 @@ void Scanner::FinishSnapshotRow() {
     ApplyReadyRows();
 }
 
-void Scanner::RecordOutcome(const PlannedRow& planned, std::vector<std::string> snapshotFailures) {
+void Scanner::RecordOutcome(const PlannedRow& planned, SnapshotWork work) {
     WatchRow& row = model_.Tab(planned.Tab).Row(planned.Row);
-    const RuleOutcome& outcome = planned.Outcome;
+    RuleOutcome outcome = planned.Outcome;
+    // A page that comes back to a version kept lately is no change.
+    outcome.Changed = outcome.Changed && !work.SeenBefore;
     // A page the rule cannot be applied to counts as a failed fetch, never as a change.
     const int failedBefore = row.Object.Watch.Failures;
     if (!outcome.Failure.empty()) {
@@ -383,14 +390,17 @@ void Scanner::RecordOutcome(const PlannedRow& planned, std::vector<std::string> 
         emit WatchChanged(planned.Tab, planned.Row);
         emit NotifySound(watch.ScanType);
         log_.AddToLog("Change: " + watch.Address);
-        if (!snapshotFailures.empty()) {
-            ++snapshotFailures_;
-        }
-        for (std::string& line : snapshotFailures) {
-            log_.AddToLog(std::move(line));
-        }
         ++tabChanges_[static_cast<std::size_t>(planned.Tab)];
         ++scanChanges_;
+    } else if (work.SeenBefore) {
+        log_.AddToLog("Seen before: " + row.Object.Watch.Address);
+    }
+    // Also a version fetched without a change may fail to be kept.
+    if (!work.Failures.empty()) {
+        ++snapshotFailures_;
+    }
+    for (std::string& line : work.Failures) {
+        log_.AddToLog(std::move(line));
     }
     if (failedBefore > 0 && row.Object.Watch.Failures == 0) {
         emit AnswersAgain(planned.Tab, planned.Row, failedBefore);

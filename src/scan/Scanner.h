@@ -17,6 +17,8 @@
 
 namespace zelmox {
 
+class SnapshotStore;
+
 struct ScanLimits {
     // Fetches at once, in all and to one host (the politeness that servers care about).
     int MaxInFlight = 64;
@@ -51,9 +53,8 @@ class Scanner : public QObject {
 public:
     static constexpr const char* AlreadyRunningMessage = "A scan is already running.";
 
-    // dataFolder gives the snapshot folder at the moment of use.
     Scanner(SectionModel& model, ContentSource& source, const Clock& clock, ScanLog& log,
-            std::function<std::string()> dataFolder, QObject* parent = nullptr);
+            SnapshotStore& snapshots, QObject* parent = nullptr);
     ~Scanner() override;
 
     void SetLimits(ScanLimits limits);
@@ -144,7 +145,13 @@ private:
     void FinishSnapshotRow();
     // A fetched page's row, its rule's outcome known and, on a change, the log lines of the
     // snapshot steps that failed.
-    void RecordOutcome(const PlannedRow& planned, std::vector<std::string> snapshotFailures);
+    // What the snapshot worker did with a fetched page: whether it was one the watch had kept
+    // lately (then no change), and the scan-log lines of the steps that failed.
+    struct SnapshotWork {
+        bool SeenBefore = false;
+        std::vector<std::string> Failures;
+    };
+    void RecordOutcome(const PlannedRow& planned, SnapshotWork work);
     void CompleteRow(PlannedRow& planned);
     void RecordFailure(const PlannedRow& planned, WatchRow& row, const std::string& reason);
     void AnnounceAwaitedRow();
@@ -156,7 +163,7 @@ private:
     ContentSource* rendering_ = nullptr;
     const Clock& clock_;
     ScanLog& log_;
-    std::function<std::string()> dataFolder_;
+    SnapshotStore& snapshots_;
     ScanLimits limits_;
     PageRule rule_;
     QThreadPool ruleThreads_;
@@ -167,7 +174,7 @@ private:
     bool finishPending_ = false;
     bool continuationPending_ = false;
     bool snapshotWorkRunning_ = false;
-    std::future<std::vector<std::string>> snapshotWork_;
+    std::future<SnapshotWork> snapshotWork_;
     // Tells the rules of an earlier scan, still running after it ended, from this one's.
     unsigned scanNumber_ = 0;
     bool allTabs_ = false;

@@ -30,6 +30,11 @@ struct TSettings {
     // A page that has failed this many scans in a row is announced once (0: never).
     std::int32_t FailedScansToTell = 3;
     static constexpr std::int32_t MostFailedScansToTell = 99;
+    // How much history is kept (0: no limit): versions per watch, days, megabytes in all. The
+    // original and the newest version of a watch are always kept.
+    std::int32_t HistoryMaxVersions = 100;
+    std::int32_t HistoryMaxDays = 365;
+    std::int32_t HistoryMaxMegabytes = 500;
     std::array<std::string, kSoundCount> Sound; // entry i plays for a change found by scan type i
     std::string SoundFinished;
     // Entries from RecentlyCount on may still hold older paths (the list is cleared by setting

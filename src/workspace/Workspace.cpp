@@ -6,7 +6,6 @@
 #include "core/list/AddressList.h"
 #include "core/rules/ScanRules.h"
 #include "core/snapshots/Snapshot.h"
-#include "core/snapshots/SnapshotStore.h"
 #include "scan/Importer.h"
 #include "settings/PrivateFolder.h"
 #include "settings/SettingsFile.h"
@@ -27,12 +26,12 @@ std::string StaleListMessage(const std::string& path) {
 
 // A visible-text watch whose filters alone were edited compares its next scan with its current
 // copy's text under the new filters: the edit itself is no change of the page.
-void RenewFilteredDigest(const std::string& dataFolder, const TWatch& old, TWatch& edited) {
+void RenewFilteredDigest(const SnapshotStore& snapshots, const TWatch& old, TWatch& edited) {
     if (old.ScanType != ScanVisibleText || edited.ScanType != ScanVisibleText ||
         old.Address != edited.Address || FiltersOf(old) == FiltersOf(edited)) {
         return;
     }
-    const std::string copy = ReadWholeFile(SnapshotFileName(dataFolder, old, SuffixAfter));
+    const std::string copy = ReadWholeFile(snapshots.FileName(old, SuffixAfter));
     const RuleOutcome outcome = CheckRule(edited, copy);
     if (!copy.empty() && outcome.Failure.empty()) {
         edited.MD5 = outcome.Digest;
@@ -44,8 +43,9 @@ void RenewFilteredDigest(const std::string& dataFolder, const TWatch& old, TWatc
 Workspace::Workspace(SettingsPaths paths, WorkspacePorts ports, QObject* parent)
     : QObject(parent), paths_(std::move(paths)), settings_(DefaultSettings(paths_)),
       clock_(ports.Time != nullptr ? ports.Time : &systemClock_),
+      snapshots_([this] { return SnapshotFolder(); }, *clock_),
       content_(SourceOrOwn(ports.Content, client_)), rendering_(ports.Rendering),
-      scanner_(model_, content_, *clock_, log_, [this] { return SnapshotFolder(); }) {
+      scanner_(model_, content_, *clock_, log_, snapshots_) {
     qRegisterMetaType<Activity>();
     qRegisterMetaType<AddOutcome>();
     scanner_.SetRenderingSource(rendering_);
@@ -74,6 +74,8 @@ Result Workspace::SaveSettings() const {
 
 void Workspace::ApplySettings() {
     ApplyConnectionSettings(client_, settings_);
+    snapshots_.SetRetention(
+        {settings_.HistoryMaxVersions, settings_.HistoryMaxDays, settings_.HistoryMaxMegabytes});
 }
 
 std::string Workspace::SnapshotFolder() {
@@ -83,6 +85,13 @@ std::string Workspace::SnapshotFolder() {
 
 Result Workspace::CreateSnapshotFolder() {
     return zelmox::CreateSnapshotFolder(settings_.CCF);
+}
+
+Result Workspace::UseScratchSnapshots() {
+    if (IsBusy()) {
+        return Result::Busy();
+    }
+    return snapshots_.BeginScratch(model_);
 }
 
 // ---- The list -----------------------------------------------------------------------------------
@@ -263,8 +272,9 @@ void Workspace::EndAdd(TWatch record, int tab, const FetchResult& result) {
     const std::string_view bytes(result.Content.constData(),
                                  static_cast<std::size_t>(result.Content.size()));
     RecordFirstContent(record, bytes, *clock_, result.ContentType.toStdString());
-    outcome.SnapshotFolder = SnapshotFolder();
-    outcome.SnapshotsSaved = WriteInitialSnapshots(outcome.SnapshotFolder, record, bytes);
+    snapshots_.ClaimCopies(record, model_);
+    outcome.SnapshotFolder = snapshots_.Folder();
+    outcome.SnapshotsSaved = snapshots_.WriteInitial(record, bytes);
     outcome.FirstContent = result.Content;
     outcome.ContentType = result.ContentType;
     AppendAddedWatch(std::move(record), tab, std::move(outcome), StatusSortKey::Cleared);
@@ -283,10 +293,10 @@ void Workspace::EndAddAsImported(TWatch record, int tab, const FetchResult& resu
             PageDescription(bytes, settings_.AutoDescriptionType, result.ContentType.toStdString());
     }
     RecordFirstContent(record, bytes, *clock_, result.ContentType.toStdString());
-    outcome.SnapshotFolder = SnapshotFolder();
+    snapshots_.ClaimCopies(record, model_);
+    outcome.SnapshotFolder = snapshots_.Folder();
     // After a failed fetch, files that exist already hold an earlier copy worth keeping.
-    outcome.SnapshotsSaved =
-        WriteInitialSnapshots(outcome.SnapshotFolder, record, bytes, !result.Ok);
+    outcome.SnapshotsSaved = snapshots_.WriteInitial(record, bytes, !result.Ok);
     AppendAddedWatch(std::move(record), tab, std::move(outcome), StatusSortKey::ForChangeLevel(0));
 }
 
@@ -308,13 +318,21 @@ Result Workspace::EditWatch(int tab, int row, const TWatch& edited) {
     }
     WatchRow& watchRow = model_.Tab(tab).Row(row);
     const TWatch old = watchRow.Object.Watch;
-    watchRow.Object.Watch = edited;
-    RenewFilteredDigest(SnapshotFolder(), old, watchRow.Object.Watch);
-    watchRow.Cells[ColAddress] = edited.Address;
-    watchRow.Cells[ColDescription] = edited.Description;
+    TWatch record = edited;
+    // The copies are renamed only for a new address or scan type, and then never onto another
+    // watch's: a watch whose name was made unique keeps it through other edits.
+    if (record.Address == old.Address && record.ScanType == old.ScanType) {
+        record.AddressMD5 = old.AddressMD5;
+    } else {
+        snapshots_.ClaimCopies(record, model_);
+    }
+    RenewFilteredDigest(snapshots_, old, record);
+    watchRow.Object.Watch = record;
+    watchRow.Cells[ColAddress] = record.Address;
+    watchRow.Cells[ColDescription] = record.Description;
     emit RowChanged(tab, row);
-    if (edited.AddressMD5 != old.AddressMD5) {
-        CarryOverSnapshots(SnapshotFolder(), old, edited);
+    if (record.AddressMD5 != old.AddressMD5) {
+        snapshots_.CarryOver(old, record);
     }
     return Result::Success();
 }
@@ -426,8 +444,7 @@ Result Workspace::Import(std::vector<std::string> lines, ImportOptions options) 
     if (IsBusy()) {
         return Result::Busy();
     }
-    importer_ =
-        std::make_unique<Importer>(model_, content_, *clock_, [this] { return SnapshotFolder(); });
+    importer_ = std::make_unique<Importer>(model_, content_, *clock_, snapshots_);
     importer_->SetRenderingSource(rendering_);
     connect(importer_.get(), &Importer::Importing, this, &Workspace::ImportProgress);
     connect(importer_.get(), &Importer::WatchImported, this,
@@ -483,6 +500,8 @@ void Workspace::ConnectScanner() {
         }
     });
     connect(&scanner_, &Scanner::ScanFinished, this, [this](int changes) {
+        // The size of all history is weighed once a scan, not at every version it keeps.
+        snapshots_.PruneToSize();
         guard_.UnlockAfterScan();
         SetActivity(Activity::Idle);
         emit ScanFinished(changes);

@@ -6,6 +6,7 @@
 #include "core/list/DataFileGuard.h"
 #include "core/list/ImportedWatch.h"
 #include "core/list/SectionModel.h"
+#include "core/snapshots/SnapshotStore.h"
 #include "scan/HttpClient.h"
 #include "scan/ScanLog.h"
 #include "scan/Scanner.h"
@@ -75,6 +76,11 @@ public:
     std::string SnapshotFolder();
     // Makes the snapshot folder in use, with its parents, when it is missing.
     Result CreateSnapshotFolder();
+    // The stored versions of every watch: their files and their history.
+    SnapshotStore& Snapshots() { return snapshots_; }
+    // From now on scans move a private copy of the snapshot files along and keep no history, so
+    // that their findings are shown but not kept.
+    Result UseScratchSnapshots();
 
     // ---- The list -----------------------------------------------------------------------------
 
@@ -244,6 +250,7 @@ private:
     const Clock* clock_;
     SectionModel model_;
     ScanLog log_;
+    SnapshotStore snapshots_;
     HttpClient client_;
     ContentSource& content_;
     ContentSource* rendering_;

@@ -109,6 +109,10 @@ TEST(WordDiffTest, MarksChangedWordsAndCountsEachRunOnce) {
         {{"x", "y"}, {"x", "added", "y"}, "x\n{+added+}\ny\n", 1},
         // A line split in two follows the later text's lines.
         {{"first half second half"}, {"first half", "second half"}, "first half\nsecond half\n", 0},
+        // Lines joined follow the later text too: a deleted line break ends no shown line.
+        {{"first half", "second half"}, {"first half second half"}, "first half second half\n", 0},
+        // Runs of spaces hold no words of their own.
+        {{"a  b   c "}, {" a b  d"}, "a b [-c-] {+d+}\n", 1},
         {{}, {"new"}, "{+new+}\n", 1},
     };
     for (const auto& c : cases) {

@@ -164,23 +164,41 @@ TEST_F(SettingsFileTest, SavedValuesLoadBackUnchanged) {
     EXPECT_EQ(loadedWindow, savedWindow);
 }
 
-// The number of failed scans to tell of is written once it is chosen, so that a file of earlier
-// versions' keys stays as it was until then; a negative one means never.
-TEST_F(SettingsFileTest, FailedScansToTellIsWrittenOnlyWhenChosen) {
-    const std::pair<std::string, int> reads[] = {
-        {"", 3}, {"[General]\nFailedScansToTell=7\n", 7}, {"[General]\nFailedScansToTell=-2\n", 0}};
-    for (const auto& [file, expected] : reads) {
-        Load(file);
-        EXPECT_EQ(settings_.FailedScansToTell, expected) << file;
+// The numbers added after the first keys (failed scans to tell of, how much history is kept)
+// are written once chosen, so that a file of earlier versions' keys stays as it was until then; a
+// negative one reads as 0 (never, no limit).
+TEST_F(SettingsFileTest, LaterNumbersAreWrittenOnlyWhenChosen) {
+    const struct {
+        const char* Section;
+        const char* Key;
+        std::int32_t TSettings::*Field;
+        int Default;
+    } keys[] = {
+        {"General", "FailedScansToTell", &TSettings::FailedScansToTell, 3},
+        {"History", "MaxVersions", &TSettings::HistoryMaxVersions, 100},
+        {"History", "MaxDays", &TSettings::HistoryMaxDays, 365},
+        {"History", "MaxMegabytes", &TSettings::HistoryMaxMegabytes, 500},
+    };
+    for (const auto& key : keys) {
+        SCOPED_TRACE(key.Key);
+        const std::string section = std::string("[") + key.Section + "]\n" + key.Key;
+        const std::pair<std::string, int> reads[] = {
+            {"", key.Default}, {section + "=7\n", 7}, {section + "=-2\n", 0}};
+        for (const auto& [file, expected] : reads) {
+            Load(file);
+            EXPECT_EQ(settings_.*key.Field, expected) << file;
+        }
+        std::filesystem::remove(paths_.ConfigFile);
+        settings_ = DefaultSettings(paths_);
+        EXPECT_EQ(SaveAndRead().find(key.Key), std::string::npos);
+        settings_.*key.Field = 5;
+        EXPECT_NE(SaveAndRead().find(std::string(key.Key) + "=5\n"), std::string::npos);
+        // Back to the default: the file says so, rather than keeping the earlier choice.
+        settings_.*key.Field = key.Default;
+        EXPECT_NE(SaveAndRead().find(std::string(key.Key) + "=" + std::to_string(key.Default)),
+                  std::string::npos);
+        std::filesystem::remove(paths_.ConfigFile);
     }
-    std::filesystem::remove(paths_.ConfigFile);
-    settings_ = DefaultSettings(paths_);
-    EXPECT_EQ(SaveAndRead().find("FailedScansToTell"), std::string::npos);
-    settings_.FailedScansToTell = 5;
-    EXPECT_NE(SaveAndRead().find("FailedScansToTell=5\n"), std::string::npos);
-    // Back to the default: the file says so, rather than keeping the earlier choice.
-    settings_.FailedScansToTell = 3;
-    EXPECT_NE(SaveAndRead().find("FailedScansToTell=3\n"), std::string::npos);
 }
 
 TEST_F(SettingsFileTest, NamesMatchWithoutCaseAndEmptyStringsStayEmpty) {

@@ -1,6 +1,6 @@
 // "edit", "Delete Watch" and, for rows without a watch, "clear" from the main window.
 #include "CommandFixture.h"
-#include "core/snapshots/SnapshotStore.h"
+#include "core/snapshots/SnapshotFiles.h"
 
 namespace zelmox::test {
 namespace {

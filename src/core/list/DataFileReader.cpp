@@ -44,14 +44,15 @@ enum LoadKey : int {
     KeyRender = 21,
     KeyLastError = 22,
     KeyFailures = 23,
+    KeySeenBefore = 24,
 };
 
 // Tested in this order: the first prefix a line begins with decides.
-constexpr std::array<std::string_view, 23> LoadKeyPrefixes = {
+constexpr std::array<std::string_view, 24> LoadKeyPrefixes = {
     "Address=",    "AddressMD5=",  "ScanType=",    "LastScan=",     "LastChange=", "MD5=",
     "BeforeSize=", "AfterSize=",   "Description=", "OriginalSize=", "Keyword=",    "Changed=",
     "Manual=",     "Added=",       "BeforeChange", "ChangeHistory", "Region=",     "Exclude=",
-    "Ignore=",     "LinkTargets=", "Render=",      "LastError=",    "Failures="};
+    "Ignore=",     "LinkTargets=", "Render=",      "LastError=",    "Failures=",   "SeenBefore="};
 
 constexpr const char* UnknownStamp = "<unknown>";
 
@@ -335,6 +336,9 @@ private:
             break;
         case KeyFailures:
             watch.Failures = std::max(ParseInteger(value).value_or(0), 0);
+            break;
+        case KeySeenBefore:
+            watch.SeenBefore = std::clamp(ParseInteger(value).value_or(0), 0, MaxSeenBefore);
             break;
         default:
             break;

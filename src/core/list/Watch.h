@@ -10,6 +10,8 @@ namespace zelmox {
 inline constexpr std::int32_t ChangedFailed = 999;
 inline constexpr std::int32_t MaxChangeLevel = 4;
 inline constexpr std::size_t MaxChangeHistory = 20;
+// The most kept versions a watch looks back over for a page that came back.
+inline constexpr std::int32_t MaxSeenBefore = 100;
 
 // Scan types: how a change is detected.
 enum ScanTypes : std::int32_t {
@@ -50,6 +52,9 @@ struct TWatch {
     std::string LastError;
     // Failed scans in a row.
     std::int32_t Failures = 0;
+    // When above 0: a page that is one of the watch's last SeenBefore kept versions again is no
+    // change (pages that flip between states).
+    std::int32_t SeenBefore = 0;
 
     bool operator==(const TWatch&) const = default;
 };

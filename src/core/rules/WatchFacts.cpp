@@ -64,6 +64,11 @@ std::vector<InformationLine> WatchInformation(const TWatchObject& object,
     };
 }
 
+InformationLine VersionsLine(const HistoryUsage& usage, std::string_view decimalSeparator) {
+    return {"Versions Kept",
+            std::to_string(usage.Versions) + " (" + SizeText(usage.Bytes, decimalSeparator) + ")"};
+}
+
 std::vector<std::string> HistoryNewestFirst(const TWatchObject& object) {
     if (object.ChangeHistory.empty()) {
         return {"None available."};

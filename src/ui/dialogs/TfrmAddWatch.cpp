@@ -25,6 +25,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -139,6 +140,20 @@ void TfrmAddWatch::BuildControls() {
     cbRender_ = new QCheckBox(QStringLiteral("Run the page's &scripts"));
     cbRender_->setObjectName(QStringLiteral("cbRender"));
     layout->addWidget(cbRender_);
+    // For pages that flip between states: coming back to a recent version is no change.
+    auto* seenBefore = new QHBoxLayout;
+    auto* seenLabel =
+        new QLabel(QStringLiteral("Seen &before: no change for a page among its last"));
+    seSeenBefore_ = new QSpinBox;
+    seSeenBefore_->setObjectName(QStringLiteral("seSeenBefore"));
+    seSeenBefore_->setRange(0, MaxSeenBefore);
+    seSeenBefore_->setSpecialValueText(QStringLiteral("off"));
+    seenLabel->setBuddy(seSeenBefore_);
+    seenBefore->addWidget(seenLabel);
+    seenBefore->addWidget(seSeenBefore_);
+    seenBefore->addWidget(new QLabel(QStringLiteral("kept versions")));
+    seenBefore->addStretch();
+    layout->addLayout(seenBefore);
 
     checking_ = new QLabel(QStringLiteral("Checking the address..."));
     checking_->setObjectName(QStringLiteral("lChecking"));
@@ -217,6 +232,7 @@ void TfrmAddWatch::Fill(const TWatch& watch) {
     pFilters_->Fill(watch);
     cbManual_->setChecked(watch.Manual == 1);
     cbRender_->setChecked(watch.Render == 1);
+    seSeenBefore_->setValue(watch.SeenBefore);
     // With its keywords in place, a keyword watch can be confirmed as it stands.
     rbScanType1Click();
 }
@@ -231,6 +247,7 @@ void TfrmAddWatch::ReadResult(TWatch& watch) const {
     watch.Address = StoreText(ePageAddress_->text());
     watch.Manual = cbManual_->isChecked() ? 1 : 0;
     watch.Render = cbRender_->isChecked() ? 1 : 0;
+    watch.SeenBefore = seSeenBefore_->value();
     watch.ScanType = CheckedScanType();
     watch.Keyword.clear();
     if (watch.ScanType == ScanKeywords) {

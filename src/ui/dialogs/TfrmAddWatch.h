@@ -14,6 +14,7 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
+class QSpinBox;
 class QToolButton;
 class QWidget;
 
@@ -82,6 +83,7 @@ private:
     VisibleTextPanel* pFilters_ = nullptr;
     QCheckBox* cbManual_ = nullptr;
     QCheckBox* cbRender_ = nullptr;
+    QSpinBox* seSeenBefore_ = nullptr;
     QLabel* checking_ = nullptr;
     QPushButton* BitBtn1_ = nullptr;
     QPushButton* bOK_ = nullptr;

@@ -28,6 +28,8 @@ ViewCommands::ViewCommands(Workspace& workspace, UserPrompts& prompts, MainView&
 
 void ViewCommands::Apply(const ControlStates& states) const {
     miDifferences_->setEnabled(states.Differences);
+    // Where the versions are compared, any of them picked.
+    miHistory_->setEnabled(states.Compare);
     information1_->setEnabled(states.Information);
 }
 
@@ -57,13 +59,14 @@ void ViewCommands::BuildOpenDocMenu(QWidget* window) {
     puOpenDoc_->addSeparator();
     const auto add = [this](const char* caption, const char* name,
                             void (ViewCommands::*handler)()) {
-        QAction* action = puOpenDoc_->addAction(QString::fromLatin1(caption), this, handler);
+        QAction* action = puOpenDoc_->addAction(QString::fromUtf8(caption), this, handler);
         action->setObjectName(QString::fromLatin1(name));
         return action;
     };
     add("&Original", "miOriginal", &ViewCommands::miOriginalClick);
     add("&Previous Change", "miPrevious", &ViewCommands::miPreviousClick);
     add("&Current Change", "miCurrent", &ViewCommands::miCurrentClick);
+    miHistory_ = add("&History\u2026", "miHistory", &ViewCommands::miHistoryClick);
     miDifferences_ = add("&Differences", "miDifferences", &ViewCommands::miDifferencesClick);
     puOpenDoc_->addSeparator();
     add("&Live Version", "miLive", &ViewCommands::miLiveClick);
@@ -93,7 +96,7 @@ void ViewCommands::sbCompareClick() {
     if (const TWatchObject* object = SelectedWatch()) {
         const TWatch& watch = object->Watch;
         TfrmComparison::ShowComparison(
-            watch, workspace_.SnapshotFolder(), workspace_.Settings(),
+            watch, workspace_.Snapshots(), workspace_.Settings(),
             workspace_.Sources().For(QByteArray::fromStdString(watch.Address), watch.Render != 0),
             prompts_, view_.DialogParent());
     }
@@ -101,8 +104,7 @@ void ViewCommands::sbCompareClick() {
 
 void ViewCommands::OpenSnapshot(std::string_view suffix) {
     if (const TWatchObject* object = SelectedWatch()) {
-        shell_.RunProgram(
-            ShowText(SnapshotFileName(workspace_.SnapshotFolder(), object->Watch, suffix)));
+        shell_.RunProgram(ShowText(workspace_.Snapshots().FileName(object->Watch, suffix)));
     }
 }
 
@@ -118,6 +120,11 @@ void ViewCommands::miCurrentClick() {
     OpenSnapshot(SuffixAfter);
 }
 
+// Every kept version is listed in the comparison window's halves, to be shown, compared or saved.
+void ViewCommands::miHistoryClick() {
+    sbCompareClick();
+}
+
 void ViewCommands::miLiveClick() {
     if (const TWatchObject* object = SelectedWatch()) {
         shell_.RunProgram(ShowText(object->Watch.Address));
@@ -126,12 +133,11 @@ void ViewCommands::miLiveClick() {
 
 void ViewCommands::miDifferencesClick() {
     if (const TWatchObject* object = SelectedWatch()) {
-        const std::string folder = workspace_.SnapshotFolder();
+        const SnapshotStore& snapshots = workspace_.Snapshots();
         const TWatch& watch = object->Watch;
         TfrmDifferences::ShowDifferences(
-            WatchDifferences(watch,
-                             PageVersion::Stored(SnapshotFileName(folder, watch, SuffixBefore)),
-                             PageVersion::Stored(SnapshotFileName(folder, watch, SuffixAfter))),
+            WatchDifferences(watch, PageVersion::Stored(snapshots.FileName(watch, SuffixBefore)),
+                             PageVersion::Stored(snapshots.FileName(watch, SuffixAfter))),
             watch.Description, view_.DialogParent());
     }
 }
@@ -139,7 +145,9 @@ void ViewCommands::miDifferencesClick() {
 // The placeholder of an empty section has a page too: every field empty.
 void ViewCommands::sbInfoClick() {
     if (const WatchRow* row = SelectedRow()) {
-        ShowWatchInformation(row->Object, workspace_.SnapshotFolder(), view_.DialogParent());
+        SnapshotStore& snapshots = workspace_.Snapshots();
+        ShowWatchInformation(row->Object, snapshots.Folder(), snapshots.Usage(row->Object.Watch),
+                             view_.DialogParent());
     }
 }
 

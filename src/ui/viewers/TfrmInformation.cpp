@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -84,7 +85,7 @@ QLabel* MakeLabel(const QString& caption, QWidget* buddy) {
 } // namespace
 
 TfrmInformation::TfrmInformation(const TWatchObject& object, const std::string& dataFolder,
-                                 QWidget* parent)
+                                 const HistoryUsage& usage, QWidget* parent)
     : QDialog(parent) {
     setObjectName(QStringLiteral("frmInformation"));
     setWindowTitle(QStringLiteral("Information"));
@@ -105,6 +106,7 @@ TfrmInformation::TfrmInformation(const TWatchObject& object, const std::string& 
 
     int row = 0;
     std::vector<InformationLine> lines = WatchInformation(object, dataFolder);
+    lines.push_back(VersionsLine(usage, QLocale().decimalPoint().toStdString()));
     for (InformationLine& line : FilterAndErrorLines(object.Watch)) {
         lines.push_back(std::move(line));
     }
@@ -153,8 +155,8 @@ TfrmInformation::TfrmInformation(const TWatchObject& object, const std::string& 
 }
 
 void ShowWatchInformation(const TWatchObject& object, const std::string& dataFolder,
-                          QWidget* parent) {
-    TfrmInformation page(object, dataFolder, parent);
+                          const HistoryUsage& usage, QWidget* parent) {
+    TfrmInformation page(object, dataFolder, usage, parent);
     page.exec();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/list/Watch.h"
+#include "core/snapshots/SnapshotHistory.h"
 
 #include <QDialog>
 #include <string>
@@ -16,13 +17,13 @@ public:
     static constexpr int ClientWidth = 601;
     static constexpr int ClientHeight = 386;
 
-    // dataFolder is where the snapshot files are looked for.
+    // dataFolder is where the snapshot files are looked for; usage tells what its history keeps.
     TfrmInformation(const TWatchObject& object, const std::string& dataFolder,
-                    QWidget* parent = nullptr);
+                    const HistoryUsage& usage = {}, QWidget* parent = nullptr);
 };
 
 // Shows the information page of a watch and returns when the user has closed it.
 void ShowWatchInformation(const TWatchObject& object, const std::string& dataFolder,
-                          QWidget* parent);
+                          const HistoryUsage& usage, QWidget* parent);
 
 } // namespace zelmox
