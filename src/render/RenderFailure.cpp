@@ -1,5 +1,6 @@
 #include "render/RenderFailure.h"
 
+#include "core/base/LineText.h"
 #include "scan/FetchReasons.h"
 
 #include <array>
