@@ -55,7 +55,14 @@ Result Workspace::SaveSettings() const {
 }
 
 void Workspace::ApplySettings() {
-    ApplyConnectionSettings(client_, settings_);
+    const ConnectionSettings connection = ConnectionSettingsOf(settings_);
+    client_.ApplyConnectionSettings(connection);
+    if (&content_ != &client_) {
+        content_.ApplyConnectionSettings(connection);
+    }
+    if (rendering_ != nullptr) {
+        rendering_->ApplyConnectionSettings(connection);
+    }
 }
 
 std::string Workspace::SnapshotFolder() {
