@@ -136,4 +136,9 @@ QString RendererEndedReason() {
     return QStringLiteral("the page's renderer process ended");
 }
 
+QString TooMuchMemoryReason(qint64 limitBytes) {
+    constexpr qint64 MiB = 1024 * 1024;
+    return QStringLiteral("its renderer took more than %1 MiB of memory").arg(limitBytes / MiB);
+}
+
 } // namespace zelmox
