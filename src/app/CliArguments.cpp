@@ -226,7 +226,7 @@ const std::map<std::string, OptionRule>& Options() {
          {true,
           [](CliArguments& parsed, const std::string& value, std::string& error) {
               if (const std::string wrong = IgnorePatternError(value); !wrong.empty()) {
-                  error = "--ignore " + Quoted(value) + ": " + wrong;
+                  error = "--ignore " + Quoted(value) + ": " + EscapeControls(wrong);
                   return false;
               }
               parsed.Filters.Ignore.push_back(value);
@@ -326,7 +326,12 @@ std::string CombinationError(const CliArguments& parsed) {
         return "the address " + Quoted(parsed.Address) + " holds a control character";
     }
     if (const std::string wrong = IgnoreListError(parsed.Filters.Ignore); !wrong.empty()) {
-        return "--ignore: " + wrong;
+        return "--ignore: " + EscapeControls(wrong);
+    }
+    // Only the visible-text rule reads filters; stored on any other watch they would never apply.
+    if (parsed.Command == CliCommand::Add && parsed.ScanType != ScanVisibleText &&
+        parsed.Filters != TextFilters{}) {
+        return "--region, --exclude, --ignore and --link-targets need --scan-type 4";
     }
     // An import cannot give the keywords the keyword rule looks for.
     if (parsed.Command == CliCommand::Import && parsed.ScanType == ScanKeywords) {

@@ -155,8 +155,9 @@ int CliRunner::Scan() {
     }
     QCoreApplication::exec();
 
+    // Its lines quote addresses, which a hand-edited list may fill with terminal commands.
     for (const std::string& line : workspace_.Log().Lines()) {
-        out_ << line << '\n';
+        out_ << EscapeControls(line) << '\n';
     }
     if (arguments_.Diff) {
         out_ << differences.Differences(workspace_.Model(), workspace_.Snapshots());

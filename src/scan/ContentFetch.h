@@ -1,5 +1,7 @@
 #pragma once
 
+#include "scan/ConnectionSettings.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -82,6 +84,9 @@ public:
     // Starts a fetch; the result arrives through the returned object's Finished signal, never
     // before the caller regains control. The object deletes itself after reporting or aborting.
     virtual ContentFetch* FetchContent(const QByteArray& address) = 0;
+    // The proxy and its credentials for the fetches started from then on; a source that never
+    // reaches the web ignores them.
+    virtual void ApplyConnectionSettings(const ConnectionSettings& /*settings*/) {}
 };
 
 // Where a watch's content comes from: a web page whose scripts are to run from the rendering

@@ -10,6 +10,9 @@
 #include "settings/PrivateFolder.h"
 #include "settings/SettingsFile.h"
 
+#include <QEventLoop>
+#include <QThread>
+
 namespace zelmox {
 
 namespace {
@@ -73,7 +76,14 @@ Result Workspace::SaveSettings() const {
 }
 
 void Workspace::ApplySettings() {
-    ApplyConnectionSettings(client_, settings_);
+    const ConnectionSettings connection = ConnectionSettingsOf(settings_);
+    client_.ApplyConnectionSettings(connection);
+    if (&content_ != &client_) {
+        content_.ApplyConnectionSettings(connection);
+    }
+    if (rendering_ != nullptr) {
+        rendering_->ApplyConnectionSettings(connection);
+    }
     snapshots_.SetRetention(
         {settings_.HistoryMaxVersions, settings_.HistoryMaxDays, settings_.HistoryMaxMegabytes});
 }
@@ -122,30 +132,59 @@ DataFileResult Workspace::Read(const std::string& path, bool merge, bool keepSho
         return result;
     }
     const int shown = model_.ActiveTab();
+    SectionModel loaded;
+    std::string loadedText;
+    if (!merge) {
+        // A large list takes seconds to read: it is read aside while the list shown stays as it
+        // is, and only the finished one is put in its place.
+        SetActivity(Activity::Reading);
+        RunAside([&result, &loaded, &loadedText, &path] {
+            result = LoadData(loaded, path);
+            loadedText = DataFileText(loaded);
+        });
+        if (!result.Opened) {
+            SetActivity(Activity::Idle);
+            return result;
+        }
+    }
     emit SectionsAboutToBeReset();
-    result = merge ? MergeData(model_, path) : LoadData(model_, path);
+    if (merge) {
+        result = MergeData(model_, path);
+    } else {
+        std::swap(model_, loaded);
+    }
     if (keepShownTab && shown < model_.TabCount()) {
         model_.SetActiveTab(shown);
     }
     emit SectionsReset();
+    if (!merge) {
+        // Remembered before the read counts as over: a change to the file meanwhile is then news.
+        RememberFile(model_.CurrentFileName, std::move(loadedText));
+        // The list that was shown goes aside too: freeing a large one takes its time as well.
+        RunAside([&loaded] { loaded = SectionModel(); });
+        SetActivity(Activity::Idle);
+    }
     return result;
 }
 
+void Workspace::RunAside(const std::function<void()>& work) {
+    QEventLoop waiting;
+    const std::unique_ptr<QThread> worker(QThread::create(work));
+    connect(worker.get(), &QThread::finished, &waiting, &QEventLoop::quit);
+    worker->start();
+    // Only events that leave the list alone meanwhile: painting and timers, no user input (a
+    // click must not start a command between the read and its result).
+    waiting.exec(QEventLoop::ExcludeUserInputEvents);
+    worker->wait();
+}
+
 DataFileResult Workspace::Open(const std::string& path) {
-    DataFileResult result = Read(path, false);
-    if (result.Opened) {
-        RememberFile(model_.CurrentFileName);
-    }
-    return result;
+    return Read(path, false);
 }
 
 DataFileResult Workspace::ReadAgain() {
     const std::string path = model_.CurrentFileName;
-    DataFileResult result = Read(path, false, true);
-    if (result.Opened) {
-        RememberFile(model_.CurrentFileName);
-    }
-    return result;
+    return Read(path, false, true);
 }
 
 DataFileResult Workspace::Merge(const std::string& path) {
@@ -158,8 +197,12 @@ DataFileResult Workspace::Merge(const std::string& path) {
 }
 
 void Workspace::RememberFile(const std::string& path) {
+    RememberFile(path, DataFileText(model_));
+}
+
+void Workspace::RememberFile(const std::string& path, std::string savedText) {
     guard_.Remember(path);
-    savedText_ = DataFileText(model_);
+    savedText_ = std::move(savedText);
     fileWatcher_.Watch(path);
 }
 

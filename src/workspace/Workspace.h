@@ -18,6 +18,7 @@
 
 #include <QObject>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -236,8 +237,13 @@ private:
     void EndImport(int added);
     // Replaces or extends the list from a file, telling the views around it.
     DataFileResult Read(const std::string& path, bool merge, bool keepShownTab = false);
+    // Runs the work on a thread of its own and waits for it with the event loop turning, so that
+    // the window keeps painting.
+    static void RunAside(const std::function<void()>& work);
     // The list is now what the file holds: the base of HasUnsavedChanges, and the file watched.
     void RememberFile(const std::string& path);
+    // With the list's text as SaveData writes it, worked out already.
+    void RememberFile(const std::string& path, std::string savedText);
     void CheckFileOnDisk();
     // Under the scan's lock: a list older than its file is read again first, unless it holds
     // changes of its own.

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace zelmox {
@@ -429,12 +430,26 @@ TEST_F(DataFileTest, LoadOrMergeOfAnUnreadablePathChangesNothing) {
     model_.CurrentFileName = "/somewhere/mine.zelmox";
     const std::string folder = dir_.File("folder.zelmox");
     std::filesystem::create_directory(folder);
+    // Opening a FIFO for reading would wait for a writer that never comes.
+    const std::string fifo = dir_.File("fifo.zelmox");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // Sparse: the size costs no disk, and the refusal comes before any byte is read.
+    const std::string huge = dir_.File("huge.zelmox");
+    WriteFile(huge, "$Default\n");
+    std::filesystem::resize_file(huge, MaxDataFileBytes + 1);
+    const std::pair<std::string, std::string> cases[] = {
+        {dir_.File("missing.zelmox"), "No such file"},
+        {folder, "not a regular file"},
+        {fifo, "not a regular file"},
+        {huge, "larger than 256 MiB"},
+    };
 
-    for (const std::string& path : {dir_.File("missing.zelmox"), folder}) {
+    for (const auto& [path, why] : cases) {
         for (const bool merge : {false, true}) {
             const DataFileResult result = merge ? MergeData(model_, path) : LoadData(model_, path);
             EXPECT_FALSE(result.Ok) << path;
             EXPECT_NE(result.Error.find(path), std::string::npos) << result.Error;
+            EXPECT_NE(result.Error.find(why), std::string::npos) << result.Error;
             EXPECT_EQ(result.RecentPath, "");
             ASSERT_EQ(model_.TabCount(), 2);
             EXPECT_EQ(model_.Tab(1).Name, "North");

@@ -335,7 +335,7 @@ TEST_F(AddWatchDialogTest, CancelDuringTheCheckLeavesNoLateResult) {
     EXPECT_TRUE(prompts.shown.empty());
 }
 
-TEST_F(AddWatchDialogTest, TitleBecomesTheDescriptionAsWrittenOnOneLine) {
+TEST_F(AddWatchDialogTest, TitleBecomesTheDescriptionAsShownOnOneLine) {
     server.SetBody("/news", "<html><head><TITLE>News &amp; Views</title></head></html>");
     server.SetBody("/lines", "<title>First\r\nSecond\nThird</title>");
     Open();
@@ -346,7 +346,7 @@ TEST_F(AddWatchDialogTest, TitleBecomesTheDescriptionAsWrittenOnOneLine) {
     EXPECT_TRUE(Address()->isReadOnly());
     ASSERT_TRUE(WaitForCheck());
     EXPECT_EQ(server.Hits("/news"), 1);
-    EXPECT_EQ(Result().Description, "News &amp; Views");
+    EXPECT_EQ(Result().Description, "News & Views");
     EXPECT_TRUE(prompts.shown.empty());
 
     Open();

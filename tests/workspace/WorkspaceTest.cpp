@@ -11,9 +11,11 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace zelmox::test {
 namespace {
@@ -268,6 +270,54 @@ TEST_F(WorkspaceTest, AListChangedOnDiskIsTold) {
     ASSERT_TRUE(workspace.Open(list).Ok);
     EXPECT_FALSE(workspace.ChangedOnDisk(list));
     EXPECT_EQ(Addresses(0), (std::vector<std::string>{"/srv/one", "/srv/two"}));
+}
+
+// A list is read aside: meanwhile the event loop turns, the list shown stays whole and nothing may
+// reshape it; then the read list takes its place at once. A file that is no list leaves it.
+TEST_F(WorkspaceTest, AListIsReadAsideWhileTheShownOneStays) {
+    SectionModel large;
+    for (int row = 0; row < 20'000; ++row) {
+        large.Tab(0).AddWatchRow(TWatchObject{.Watch = PageWatch("/srv/" + std::to_string(row), 1)},
+                                 "0");
+    }
+    const std::string list = dir.File("large.zelmox");
+    ASSERT_TRUE(SaveData(large, list).Ok);
+    const std::string fifo = dir.File("fifo.zelmox");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_TRUE(workspace.AddWatch(PageWatch("/srv/shown", 1)).Ok);
+
+    struct Seen {
+        Activity activity;
+        int shown;
+        bool refused;
+    };
+    std::vector<Seen> seen;
+    QTimer meanwhile;
+    QObject::connect(&meanwhile, &QTimer::timeout, [this, &seen] {
+        seen.push_back({workspace.CurrentActivity(), workspace.Model().WatchCount(),
+                        workspace.AddWatch(PageWatch("/srv/late", 1)).RefusedWhileBusy});
+    });
+    meanwhile.start(0);
+    const DataFileResult read = workspace.Open(list);
+    meanwhile.stop();
+
+    ASSERT_TRUE(read.Ok) << read.Error;
+    ASSERT_FALSE(seen.empty()) << "the event loop stood still during the read";
+    EXPECT_EQ(seen.front().shown, 1);
+    for (const Seen& each : seen) {
+        EXPECT_EQ(each.activity, Activity::Reading);
+        EXPECT_TRUE(each.shown == 1 || each.shown == 20'000) << each.shown << " watches shown";
+        EXPECT_TRUE(each.refused);
+    }
+    EXPECT_EQ(workspace.Model().WatchCount(), 20'000);
+    EXPECT_FALSE(workspace.IsBusy());
+    EXPECT_FALSE(workspace.ChangedOnDisk(list));
+
+    const DataFileResult refused = workspace.Open(fifo);
+    EXPECT_FALSE(refused.Opened);
+    EXPECT_NE(refused.Error.find("not a regular file"), std::string::npos) << refused.Error;
+    EXPECT_EQ(workspace.Model().WatchCount(), 20'000);
+    EXPECT_FALSE(workspace.IsBusy());
 }
 
 } // namespace

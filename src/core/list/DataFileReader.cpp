@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
 #include <optional>
 #include <string>
@@ -76,16 +77,29 @@ struct FileCloser {
 using FilePointer = std::unique_ptr<std::FILE, FileCloser>;
 
 // Opens a data file for reading, or says why it cannot be read. Only regular files qualify: a
-// folder or a device would otherwise read as an empty list.
+// folder or a device would otherwise read as an empty list, and a FIFO would hold the reader (and
+// the window, or the lock of a command) until a writer came, so the open itself never waits. A
+// file past the largest list is refused before any of it is read.
 FilePointer OpenDataFile(const std::string& path, std::string& error) {
-    FilePointer file(std::fopen(path.c_str(), "rb"));
-    if (!file) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
         error = "Cannot read \"" + path + "\": " + std::strerror(errno);
         return nullptr;
     }
+    FilePointer file(::fdopen(fd, "rb"));
+    if (!file) {
+        error = "Cannot read \"" + path + "\": " + std::strerror(errno);
+        ::close(fd);
+        return nullptr;
+    }
     struct stat status {};
-    if (::fstat(::fileno(file.get()), &status) != 0 || !S_ISREG(status.st_mode)) {
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         error = "Cannot read \"" + path + "\": not a regular file";
+        return nullptr;
+    }
+    if (status.st_size > MaxDataFileBytes) {
+        error = "Cannot read \"" + path + "\": larger than " +
+                std::to_string(MaxDataFileBytes / (1024 * 1024)) + " MiB, more than any watch list";
         return nullptr;
     }
     return file;

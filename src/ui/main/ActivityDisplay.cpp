@@ -46,6 +46,8 @@ QString ActivityDisplay::ClosingNotice() const {
         return QStringLiteral("Stopping the scan: Zelmox closes when it ends.");
     case Activity::Importing:
         return QStringLiteral("Zelmox closes when the import has ended.");
+    case Activity::Reading:
+        return QStringLiteral("Zelmox closes when the list has been read.");
     default:
         return QStringLiteral("Zelmox closes when the check of the new watch has ended.");
     }

@@ -86,9 +86,14 @@ TEST_F(CliTest, AddRefusesFiltersThatDoNotParseAndTouchesNothing) {
         {{"--exclude", "p >"}, "--exclude \"p >\""},
         {{"--ignore", "(unclosed"}, "--ignore \"(unclosed\""},
         {{"--ignore", "a\x1b[2J"}, "\\x1b[2J"},
+        {{"--ignore", "(\x1b]0;owned\x07"}, "missing ): (\\x1b]0;owned\\x07"},
         {{"--scan-type", "5"}, "--scan-type"},
         {{"--scan-type", "3"}, "--keyword"},
         {{"--description", "two\nlines"}, "line break"},
+        {{"--region", "p"}, "need --scan-type 4"},
+        {{"--exclude", "p", "--scan-type", "2"}, "need --scan-type 4"},
+        {{"--ignore", "x", "--scan-type", "1"}, "need --scan-type 4"},
+        {{"--link-targets"}, "need --scan-type 4"},
     };
     for (const auto& [options, named] : cases) {
         std::vector<std::string> arguments = {"add", file, server.Url("/page"), "--data-dir",
