@@ -97,6 +97,11 @@ DataFileResult Workspace::Read(const std::string& path, bool merge, bool keepSho
     const int shown = model_.ActiveTab();
     emit SectionsAboutToBeReset();
     result = merge ? MergeData(model_, path) : LoadData(model_, path);
+    // The file keeps no section mark: a section holding changes not yet cleared shows one.
+    for (int tab = 0; tab < model_.TabCount(); ++tab) {
+        Section& section = model_.Tab(tab);
+        section.ChangeMark = section.ChangeMark || section.HighlightedCount() > 0;
+    }
     if (keepShownTab && shown < model_.TabCount()) {
         model_.SetActiveTab(shown);
     }

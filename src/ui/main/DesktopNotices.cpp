@@ -61,8 +61,8 @@ void DesktopNotices::AnnounceChanges(bool windowAway) {
                         }
                     },
                     [self, windowAway] {
-                        if (self) {
-                            self->targets_.Tray.ShowChangeNotice(windowAway);
+                        if (self && windowAway) {
+                            self->targets_.Tray.ShowChangeBalloon();
                         }
                     });
             });

@@ -59,7 +59,11 @@ QString LostCopiesText(int watches, const std::string& folder);
 DesktopNotice FailingNotice(const TWatch& watch);
 // A page told of as failing answered again.
 DesktopNotice AnswersAgainNotice(const TWatch& watch);
-// The failing notice in one line, for the status bar and the log window.
+// The failing notice in one line, for the status bar.
 QString FailingLine(const TWatch& watch);
+// The log of the last scan with a line for each watch whose last scan failed, and why, before
+// the log's end line: "Failed: <address> (<n> scans in a row): <reason>". A manual watch is not
+// scanned: a reason it kept is not the last scan's.
+std::vector<std::string> LogWithFailures(std::vector<std::string> log, const SectionModel& model);
 
 } // namespace zelmox
