@@ -14,6 +14,8 @@
 
 namespace zelmox {
 
+const char* const CliHelpHint = "Try 'zelmox-cli --help' for more information.\n";
+
 const char* const CliUsage =
     R"(Usage:
   zelmox-cli scan FILE [--data-dir DIR] [--jobs N] [--per-host N] [--no-save] [--diff] [--notify]

@@ -54,5 +54,7 @@ std::optional<CliArguments> ParseCliArguments(const std::vector<std::string>& ar
                                               std::string& error);
 
 extern const char* const CliUsage;
+// What follows the message of a wrong command line, in place of the usage that would bury it.
+extern const char* const CliHelpHint;
 
 } // namespace zelmox

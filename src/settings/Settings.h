@@ -11,7 +11,7 @@ struct SettingsPaths;
 // All user preferences. One instance lives for the whole run; it is filled from the settings file
 // at start and written back at exit, and is the only live copy in between.
 struct TSettings {
-    static constexpr int kSoundCount = 4;
+    static constexpr int kSoundCount = 5;
     static constexpr int kRecentSlots = 20;
     static constexpr int kRowColourCount = 5;
 

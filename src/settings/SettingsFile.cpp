@@ -51,13 +51,14 @@ const SettingsKey Keys[] = {
     {"Audio", "Sound2", SoundSlot{1}},
     {"Audio", "Sound3", SoundSlot{2}},
     {"Audio", "Sound4", SoundSlot{3}},
+    {"Audio", "Sound5", SoundSlot{4}},
     {"Audio", "SoundFinished", &TSettings::SoundFinished},
     {"Main", "LastCompareSaveDir", &TSettings::LastCompareSaveDir},
     {"Main", "LastSaveLocation", &TSettings::LastSaveLocation},
     {"CCF", "UseCCF", &TSettings::UseCCF},
     {"CCF", "CCF", &TSettings::CCF},
 };
-static_assert(TSettings::kSoundCount == 4, "Keys names each sound");
+static_assert(TSettings::kSoundCount == 5, "Keys names each sound");
 
 // Added after the keys above: numbers of at least 0, written once chosen (see WriteSettings).
 struct LaterKey {

@@ -153,6 +153,11 @@ DataFileResult Workspace::Read(const std::string& path, bool merge, bool keepSho
     } else {
         std::swap(model_, loaded);
     }
+    // The file keeps no section mark: a section holding changes not yet cleared shows one.
+    for (int tab = 0; tab < model_.TabCount(); ++tab) {
+        Section& section = model_.Tab(tab);
+        section.ChangeMark = section.ChangeMark || section.HighlightedCount() > 0;
+    }
     if (keepShownTab && shown < model_.TabCount()) {
         model_.SetActiveTab(shown);
     }

@@ -198,14 +198,15 @@ TEST_F(DataFileTest, SaveWritesNumbersPlainlyAndReplacesTheWholeFile) {
     EXPECT_FALSE(model_.Tab(0).Row(1).Object.Highlighted);
 }
 
-TEST_F(DataFileTest, ChangedLevelsAndTheFailedMarkHighlightAnythingElseReadsAsZero) {
+// A failed row keeps its mark but is not counted or coloured as a change.
+TEST_F(DataFileTest, ChangedLevelsHighlightTheFailedMarkIsKeptAnythingElseReadsAsZero) {
     const struct {
         const char* value;
         std::int32_t changed;
         bool highlighted;
-    } cases[] = {{"0", 0, false},    {"1", 1, true},   {"4", 4, true},
-                 {"999", 999, true}, {"5", 0, false},  {"998", 0, false},
-                 {"1000", 0, false}, {"-1", 0, false}, {"-2147483648", 0, false}};
+    } cases[] = {{"0", 0, false},     {"1", 1, true},   {"4", 4, true},
+                 {"999", 999, false}, {"5", 0, false},  {"998", 0, false},
+                 {"1000", 0, false},  {"-1", 0, false}, {"-2147483648", 0, false}};
     for (const auto& c : cases) {
         ASSERT_TRUE(Load(OneWatch({"Address=http://a/", std::string("Changed=") + c.value})).Ok);
         const WatchRow& row = model_.Tab(0).Row(1);

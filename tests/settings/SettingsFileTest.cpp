@@ -112,24 +112,25 @@ TEST_F(SettingsFileTest, FreshFileIsWrittenInTheFixedOrderWithoutRowColours) {
 
     const std::string saves = paths_.SavesFolder;
     const std::string data = paths_.DataFolder;
-    EXPECT_EQ(SaveAndRead(),
-              "[Main]\nTop=100\nLeft=10\nWidth=865\nHeight=300\nDefaultFilename=/a.zelmox\n"
-              "LastCompareSaveDir=" +
-                  saves + "\nLastSaveLocation=" + saves +
-                  "\n"
-                  "RecentlyCount=2\n\n"
-                  "[Scan]\nInterval=900000\n\n"
-                  "[Connection]\nHTTPPort=80\nUseProxySettings=0\nBasicAuthentication=0\n"
-                  "ProxyPassword=pw\nProxyUsername=\nProxyServer=\nProxyPort=8080\n\n"
-                  "[General]\nAutoScanAfterLoad=0\nAutoSave=0\nAutoDescription=1\n"
-                  "AutoDescriptionType=1\n\n"
-                  "[Audio]\nPlayNotifySounds=0\nSound1=\nSound2=\nSound3=\nSound4=/s/4.wav\n"
-                  "SoundFinished=\n\n"
-                  "[CCF]\nUseCCF=0\nCCF=" +
-                  data +
-                  "\n\n"
-                  "[Recent1]\nPath=/a.zelmox\n\n"
-                  "[Recent2]\nPath=/b.zelmox\n");
+    EXPECT_EQ(
+        SaveAndRead(),
+        "[Main]\nTop=100\nLeft=10\nWidth=865\nHeight=300\nDefaultFilename=/a.zelmox\n"
+        "LastCompareSaveDir=" +
+            saves + "\nLastSaveLocation=" + saves +
+            "\n"
+            "RecentlyCount=2\n\n"
+            "[Scan]\nInterval=900000\n\n"
+            "[Connection]\nHTTPPort=80\nUseProxySettings=0\nBasicAuthentication=0\n"
+            "ProxyPassword=pw\nProxyUsername=\nProxyServer=\nProxyPort=8080\n\n"
+            "[General]\nAutoScanAfterLoad=0\nAutoSave=0\nAutoDescription=1\n"
+            "AutoDescriptionType=1\n\n"
+            "[Audio]\nPlayNotifySounds=0\nSound1=\nSound2=\nSound3=\nSound4=/s/4.wav\nSound5=\n"
+            "SoundFinished=\n\n"
+            "[CCF]\nUseCCF=0\nCCF=" +
+            data +
+            "\n\n"
+            "[Recent1]\nPath=/a.zelmox\n\n"
+            "[Recent2]\nPath=/b.zelmox\n");
 }
 
 TEST_F(SettingsFileTest, SavedValuesLoadBackUnchanged) {

@@ -307,7 +307,9 @@ TEST_F(ChangingPageTest, NothingIsAskedWhenTheRowWentOrTheListIsBusy) {
     Watches().tbDeleteWatchClick();
     ASSERT_TRUE(Tab(0).IsEmpty());
     EXPECT_TRUE(QTest::qWaitFor([this] { return !Watches().PageCheck().Running(); }, 15000));
-    EXPECT_EQ(prompts.Of(Kind::YesNo), QStringList{"Delete Watch?\r\rAre you sure?"});
+    EXPECT_EQ(prompts.Of(Kind::YesNo),
+              QStringList{QString::fromStdString("Delete Watch \"" + server.Url("/deleted") +
+                                                 "\"?\r\rAre you sure?")});
 
     // The check's load comes while a scan waits for its own.
     prompts.shown.clear();

@@ -257,6 +257,19 @@ TEST_F(AddWatchDialogTest, MethodIsResetOnlyForAChangedOrDisabledChoice) {
     EXPECT_EQ(Methods(), (std::pair<std::vector<int>, int>{{1}, 1})) << "a method now disabled";
 }
 
+// A new watch: the method and filters chosen before the address is typed stay.
+TEST_F(AddWatchDialogTest, TypingTheAddressOfANewWatchKeepsTheChosenMethod) {
+    Open();
+    Method(*dialog, 5)->setChecked(true);
+    Field(*dialog, "eRegion")->setText("main");
+    LeaveAddress("http://host/page.html");
+    LeaveAddress("http://host/other.html");
+    EXPECT_EQ(Methods().second, 0) << "Visible Text is not among the first four";
+    EXPECT_TRUE(Method(*dialog, 5)->isChecked());
+    EXPECT_TRUE(FiltersShown());
+    EXPECT_EQ(Result().Region, "main");
+}
+
 TEST_F(AddWatchDialogTest, MissingLocalFileAsksForManualModeAndTheSecondOkAccepts) {
     Open();
     const std::string missing = dir.File("a.txt");

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -318,6 +319,25 @@ TEST_F(WorkspaceTest, AListIsReadAsideWhileTheShownOneStays) {
     EXPECT_NE(refused.Error.find("not a regular file"), std::string::npos) << refused.Error;
     EXPECT_EQ(workspace.Model().WatchCount(), 20'000);
     EXPECT_FALSE(workspace.IsBusy());
+}
+
+// A list read again (after zelmox-cli scanned it, or File > Open) counts what a scan would: a
+// failed row is no change, and a section holding changes shows its mark.
+TEST_F(WorkspaceTest, AListReadAgainCountsChangesAndMarksTheirSections) {
+    const std::string list = dir.File("marks.zelmox");
+    {
+        std::ofstream(list) << "$Changed\n{\nAddress=http://a/\nChanged=2\n}\n"
+                               "{\nAddress=http://b/\nChanged=999\n}\n"
+                               "$Failed\n{\nAddress=http://c/\nChanged=999\n}\n"
+                               "$Quiet\n{\nAddress=http://d/\nChanged=0\n}\n";
+    }
+    ASSERT_TRUE(workspace.Open(list).Ok);
+    const SectionModel& model = workspace.Model();
+    ASSERT_EQ(model.TabCount(), 3);
+    EXPECT_EQ(model.HighlightedCount(), 1);
+    EXPECT_TRUE(model.Tab(0).ChangeMark);
+    EXPECT_FALSE(model.Tab(1).ChangeMark);
+    EXPECT_FALSE(model.Tab(2).ChangeMark);
 }
 
 } // namespace

@@ -380,7 +380,8 @@ private:
         }
         const bool known = (changed >= 1 && changed <= MaxChangeLevel) || changed == ChangedFailed;
         current_->Changed = known ? changed : 0;
-        current_->Highlighted = known;
+        // A failed row is not a change: it is not counted or coloured as one.
+        current_->Highlighted = known && changed != ChangedFailed;
         return true;
     }
 

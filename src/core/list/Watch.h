@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zelmox {
@@ -75,6 +76,18 @@ void ResetWatch(TWatchObject& object);
 
 // Appends a change time stamp, dropping the oldest entry when exactly 20 are held.
 void AddChangeHistory(TWatchObject& object, const std::string& stamp);
+
+// LastError as the time its fetch failed and why: the stamp (which holds one space), a space, and
+// the reason. A value of another shape is all reason, with no stamp.
+struct FailureRecord {
+    std::string_view Stamp;
+    std::string_view Reason;
+};
+FailureRecord SplitLastError(std::string_view lastError);
+
+// When the watch was last checked, as its grid row shows it: the time its last fetch failed,
+// where one has failed since its last success (LastScan keeps the last success), else LastScan.
+std::string_view LastCheckTime(const TWatch& watch);
 
 // The digest text that names a watch's snapshot files: MD5 of Address followed by the decimal
 // ScanType.

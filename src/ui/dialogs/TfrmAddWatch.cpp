@@ -118,7 +118,8 @@ void TfrmAddWatch::BuildControls() {
     lbKeywords_ = new QListWidget;
     lbKeywords_->setObjectName(QStringLiteral("lbKeywords"));
     lbKeywords_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    keywordLayout->addWidget(new QLabel(QStringLiteral("Keyword")), 0, 0);
+    keywordLayout->addWidget(LabelFor(QStringLiteral("Keyword"), eKeyword_), 0, 0);
+    lbKeywords_->setAccessibleName(QStringLiteral("Keywords"));
     keywordLayout->addWidget(eKeyword_, 1, 0);
     keywordLayout->addWidget(add, 1, 1);
     keywordLayout->addWidget(lbKeywords_, 2, 0);
@@ -222,6 +223,7 @@ void TfrmAddWatch::Fill(const TWatch& watch) {
     eDescription_->setText(ShowText(watch.Description));
     ePageAddress_->setText(ShowText(watch.Address));
     addressAtLastExit_ = ePageAddress_->text();
+    editsWatch_ = true;
     if (watch.ScanType >= 0 && watch.ScanType < ScanTypeCount) {
         rbScanType_[watch.ScanType]->setChecked(true);
     }
@@ -292,9 +294,10 @@ void TfrmAddWatch::ePageAddressExit() {
         address.prepend(QLatin1String("http://"));
         ePageAddress_->setText(address);
     }
-    // Passing through the field of a keyword watch must not silently make it a whole-file watch:
-    // the method goes back to "Entire File" only for a changed address.
-    CheckFileType(address != addressAtLastExit_);
+    // Passing through the field of a keyword watch must not silently make it a whole-file watch,
+    // and typing the address of a new one must not undo the method and filters chosen first: the
+    // method goes back to "Entire File" only when an existing watch's address changes.
+    CheckFileType(editsWatch_ && address != addressAtLastExit_);
     addressAtLastExit_ = address;
 }
 

@@ -90,6 +90,8 @@ private:
     QPushButton* bCancel_ = nullptr;
     // The address as it stood when the dialog opened or the field was last left.
     QString addressAtLastExit_;
+    // Filled with an existing watch, rather than adding a new one.
+    bool editsWatch_ = false;
     ContentFetch* fetch_ = nullptr;
     HelpOpener showHelp_;
 };

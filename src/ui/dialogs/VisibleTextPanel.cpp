@@ -5,6 +5,7 @@
 #include "core/filters/SelectorList.h"
 #include "ui/common/Buttons.h"
 #include "ui/common/DisplayText.h"
+#include "ui/common/FieldLabel.h"
 #include "ui/dialogs/ChangingPartsSearch.h"
 
 #include <QCheckBox>
@@ -24,12 +25,6 @@ namespace {
 constexpr std::size_t ShownProposalCharacters = 120;
 constexpr int ValueRole = Qt::UserRole;
 constexpr int IsSelectorRole = Qt::UserRole + 1;
-
-QLabel* MakeLabel(const QString& caption, QWidget* buddy) {
-    auto* label = new QLabel(caption);
-    label->setBuddy(buddy);
-    return label;
-}
 
 QString SelectorProblem(const QString& field, const QLineEdit& edit) {
     const std::string error = SelectorListError(StoreText(edit.text()));
@@ -96,21 +91,20 @@ VisibleTextPanel::VisibleTextPanel(ContentSources sources, std::function<QString
     lbProposals_->setSelectionMode(QAbstractItemView::NoSelection);
     QPushButton* add = MakePushButton(QStringLiteral("sbAddIgnore"), QStringLiteral("add"));
     QPushButton* remove = MakePushButton(QStringLiteral("sbDelIgnore"), QStringLiteral("remove"));
-    lProposals_ = MakeLabel(QStringLiteral("Propos&ed filters"), lbProposals_);
+    lProposals_ = LabelFor(QStringLiteral("Propos&ed filters"), lbProposals_);
     lProposals_->setObjectName(QStringLiteral("lProposals"));
 
     auto* layout = new QGridLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setVerticalSpacing(4);
-    layout->addWidget(MakeLabel(QStringLiteral("&Watch only"), eRegion_), 0, 0);
+    layout->addWidget(LabelFor(QStringLiteral("&Watch only"), eRegion_), 0, 0);
     layout->addWidget(eRegion_, 0, 1, 1, 2);
-    layout->addWidget(MakeLabel(QStringLiteral("&Leave out"), eExclude_), 1, 0);
+    layout->addWidget(LabelFor(QStringLiteral("&Leave out"), eExclude_), 1, 0);
     layout->addWidget(eExclude_, 1, 1, 1, 2);
-    layout->addWidget(MakeLabel(QStringLiteral("&Ignore text matching"), eIgnore_), 2, 0);
+    layout->addWidget(LabelFor(QStringLiteral("&Ignore text matching"), eIgnore_), 2, 0);
     layout->addWidget(eIgnore_, 2, 1);
     layout->addWidget(add, 2, 2);
-    layout->addWidget(MakeLabel(QStringLiteral("Ignored &patterns"), lbIgnore_), 3, 0,
-                      Qt::AlignTop);
+    layout->addWidget(LabelFor(QStringLiteral("Ignored &patterns"), lbIgnore_), 3, 0, Qt::AlignTop);
     layout->addWidget(lbIgnore_, 3, 1);
     layout->addWidget(remove, 3, 2, Qt::AlignTop);
     layout->addWidget(cbLinkTargets_, 4, 0, 1, 2);

@@ -3,7 +3,7 @@
 #include "core/base/LineText.h"
 #include "ui/common/DisplayText.h"
 #include "ui/main/StatusPanels.h"
-#include "workspace/DesktopNotice.h"
+#include "ui/notices/NoticeText.h"
 #include "workspace/Workspace.h"
 
 #include <QProgressBar>

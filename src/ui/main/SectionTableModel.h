@@ -43,6 +43,8 @@ public:
 
 private:
     static QVariant FailureTip(const TWatchObject& object);
+    // The status as words: "Unchanged", "Changed", "Changed 3 times", "Failed".
+    static QString StatusWords(const TWatchObject& object);
 
     const Section& section_;
     // The row count the views know of; the section's may run ahead until they are told.

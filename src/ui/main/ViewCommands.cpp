@@ -6,6 +6,7 @@
 #include "ui/main/ControlState.h"
 #include "ui/main/MainView.h"
 #include "ui/main/PopupMenu.h"
+#include "ui/notices/NoticeText.h"
 #include "ui/viewers/TfrmComparison.h"
 #include "ui/viewers/TfrmDifferences.h"
 #include "ui/viewers/TfrmHelp.h"
@@ -160,7 +161,7 @@ void ViewCommands::Info1Click() {
 }
 
 void ViewCommands::LogWindow1Click() {
-    frmLogWindow_->ShowLog(workspace_.Log().Lines());
+    frmLogWindow_->ShowLog(LogWithFailures(workspace_.Log().Lines(), workspace_.Model()));
 }
 
 void ViewCommands::Help2Click() {

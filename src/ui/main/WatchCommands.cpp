@@ -5,6 +5,7 @@
 #include "ui/main/ChangingPageCheck.h"
 #include "ui/main/CommandFeedback.h"
 #include "ui/main/MainView.h"
+#include "ui/notices/NoticeText.h"
 #include "workspace/Workspace.h"
 
 namespace zelmox {
@@ -81,7 +82,13 @@ void WatchCommands::tbDeleteWatchClick() {
     if (view_.RefuseWhileBusy()) {
         return;
     }
-    if (prompts_.AskYesNo(QStringLiteral("Delete Watch?\r\rAre you sure?"))) {
+    // Named, so that the user sees which watch goes; a name from a page is one clean line.
+    const TWatch& watch = workspace_.Model().Tab(tab).Row(row).Object.Watch;
+    const QString name = NoticeLine(watch.Description.empty() ? watch.Address : watch.Description);
+    const QString question =
+        name.isEmpty() ? QStringLiteral("Delete Watch?\r\rAre you sure?")
+                       : QStringLiteral("Delete Watch \"%1\"?\r\rAre you sure?").arg(name);
+    if (prompts_.AskYesNo(question)) {
         ReportResult(workspace_.DeleteWatch(tab, row), prompts_, view_);
     }
 }

@@ -211,7 +211,11 @@ TEST_F(CliTest, WrongCommandLinesExitWithTwo) {
         const CliResult result = Run(arguments);
         ASSERT_TRUE(result.Finished);
         EXPECT_EQ(result.ExitCode, 2) << testing::PrintToString(arguments);
-        EXPECT_NE(result.Err.find("Usage:"), std::string::npos);
+        // The message, and where the usage is: two lines, not a page that buries the message.
+        EXPECT_EQ(result.Err.rfind("zelmox-cli: ", 0), 0u) << result.Err;
+        EXPECT_EQ(std::count(result.Err.begin(), result.Err.end(), '\n'), 2) << result.Err;
+        EXPECT_TRUE(result.Err.ends_with("\nTry 'zelmox-cli --help' for more information.\n"))
+            << result.Err;
     }
     const CliResult help = Run({"--help"});
     EXPECT_EQ(help.ExitCode, 0);
