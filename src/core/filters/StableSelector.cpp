@@ -101,9 +101,12 @@ std::size_t ElementIndex(const GumboNode* node) {
     return index;
 }
 
+// An svg or MathML element's name is matched in the letter case of the page's tree, which the
+// parser's name of its tag does not keep.
 bool IsAnchorless(const GumboNode* node) {
     const GumboTag tag = node->v.element.tag;
-    return tag == GUMBO_TAG_HTML || tag == GUMBO_TAG_BODY || tag == GUMBO_TAG_UNKNOWN;
+    return tag == GUMBO_TAG_HTML || tag == GUMBO_TAG_BODY || tag == GUMBO_TAG_UNKNOWN ||
+           node->v.element.tag_namespace != GUMBO_NAMESPACE_HTML;
 }
 
 std::string ByPlace(const GumboNode* node) {
@@ -113,7 +116,7 @@ std::string ByPlace(const GumboNode* node) {
             std::string(TagName(node)) + ":nth-child(" + std::to_string(ElementIndex(node)) + ")";
         path = path.empty() ? step : step + " > " + path;
         node = node->parent;
-        if (!IsElement(node)) {
+        if (!IsElement(node) || node->v.element.tag_namespace != GUMBO_NAMESPACE_HTML) {
             return {};
         }
         if (node->v.element.tag == GUMBO_TAG_BODY) {
