@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/html/GumboArena.h"
 #include "core/html/HtmlNesting.h"
 
 #include <gumbo.h>
@@ -24,13 +25,10 @@ public:
     std::size_t MaxLines() const { return maxLines_; }
 
 private:
-    struct TreeFree {
-        void operator()(GumboOutput* output) const;
-    };
-
-    // The tree points into the text, which therefore lives as long.
+    // The tree points into the text, which therefore lives as long; the arena holds the tree.
     BoundedMarkup bounded_;
-    std::unique_ptr<GumboOutput, TreeFree> tree_;
+    std::unique_ptr<GumboArena> arena_;
+    const GumboOutput* tree_;
     std::size_t maxLines_;
 };
 
