@@ -85,20 +85,21 @@ ElementIndex::ElementIndex(const GumboNode* root) {
         parent.LastChild = element;
         open.push_back({child, element});
     }
+    std::vector<std::uint32_t> ofType(GUMBO_TAG_LAST + 1 + otherTypes_.size(), 0);
     if (!topLevel.empty()) {
-        CountAlike(topLevel.front());
+        CountAlike(topLevel.front(), ofType);
     }
     for (const std::uint32_t first : firstChildren) {
         if (first != None) {
-            CountAlike(first);
+            CountAlike(first, ofType);
         }
     }
 }
 
 // Numbers the siblings that start at first among those of their type, and tells each how many
 // siblings and how many of its type it has.
-void ElementIndex::CountAlike(std::uint32_t first) {
-    std::unordered_map<std::uint32_t, std::uint32_t> ofType;
+// ofType counts by type and is left all zero again, so that one serves every parent.
+void ElementIndex::CountAlike(std::uint32_t first, std::vector<std::uint32_t>& ofType) {
     std::uint32_t siblings = 0;
     for (std::uint32_t at = first; at != None; at = places_[at].Next) {
         places_[at].OfType = ++ofType[places_[at].Type];
@@ -107,6 +108,9 @@ void ElementIndex::CountAlike(std::uint32_t first) {
     for (std::uint32_t at = first; at != None; at = places_[at].Next) {
         places_[at].Siblings = siblings;
         places_[at].OfTypeTotal = ofType[places_[at].Type];
+    }
+    for (std::uint32_t at = first; at != None; at = places_[at].Next) {
+        ofType[places_[at].Type] = 0;
     }
 }
 

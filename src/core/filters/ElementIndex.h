@@ -62,7 +62,7 @@ private:
     };
 
     std::uint32_t TypeOfNode(const GumboNode* node);
-    void CountAlike(std::uint32_t first);
+    void CountAlike(std::uint32_t first, std::vector<std::uint32_t>& ofType);
 
     std::vector<Place> places_;
     // Tag names gumbo does not know (custom elements) and those of svg and MathML elements
