@@ -56,6 +56,10 @@ TEST(HtmlNestingTest, NoPageNestsTheParsersTreePastTheBound) {
         "<div><table></div>",
         "<div><select></div></select>",
         "<svg><td>",
+        // svg and MathML read no element's contents as raw text; their <title> and <mi> do.
+        "<svg><style><g>",
+        "<svg><title>t</title><style><g>",
+        "<math><mtext><svg><script><g>",
         "<div><i title='></div>'>",
         "<div><!-- --!></div> -->",
         "<div><!--></div>",
@@ -123,12 +127,15 @@ TEST(HtmlNestingTest, TagsKeepTheirAttributesUpToBoundsNoRealPageReaches) {
         {Repeat("<i class=x>", 40), Repeat("<i class=x>", 32) + Repeat("<i>", 8), true},
         {"</div class=x>", "</div>", false},
         {"<svg><text>x</text></svg><math>y</math><frameset><frame src=f></frameset>",
-         "<text>x</text>y", false},
+         "<svg><text>x</text></svg><math>y</math><frameset><frame src=f></frameset>", false},
+        // "<path/>" opens nothing in svg, however many an icon holds.
+        {"<svg>" + Repeat("<path d=M0 />", 3000) + "</svg>",
+         "<svg>" + Repeat("<path d=M0 />", 3000) + "</svg>", false},
         // Inside a <select> a parser drops the style tag and reads its contents as markup.
         {"<select><style>a</style><script>s</script></select>",
          "<select>a</style><script>s</script></select>", false},
         // A tag left out must not join text around it into a new tag.
-        {"1 <<svg>div>", "1 &lt;div>", false},
+        {"<select>1 <<style>div></select>", "<select>1 &lt;div></select>", false},
     };
     for (const auto& c : cases) {
         const BoundedMarkup bounded = BoundMarkup(c.page);

@@ -41,6 +41,10 @@ TEST(PageFiltersTest, SelectorListsAreRefusedWhereTheyAreTypedWithTheirReason) {
         {"*[data-x=\"a b\"], a[href^='/x'], [title*=y], DIV:NOT(.a)", ""},
         {"li:nth-child( -2N + 3 of .x, b), p:NTH-LAST-OF-TYPE(odd):only-child, :root > :empty", ""},
         {"[x|=en i], [x$='\\'' s], #\\31 a\\:b, .a\\.b, div:has(> p + a, ~ b):where(a, b c)", ""},
+        // A value cut inside a character, and a list in an 8-bit charset.
+        {"[class$='\xC3\xBCn\xC3'], b", "a byte that is not UTF-8 at character 13"},
+        {"p.caf\xE9", "a byte that is not UTF-8 at character 6"},
+        {"[title='\xC3\xA9t\xC3\xA9']", ""},
         {"a,,b", "empty selector at character 3"},
         {"a,", "empty selector at character 3"},
         {"> a", "\">\" without a selector before it at character 1"},

@@ -134,6 +134,33 @@ TEST(SelectorTest, AttributeOperatorsTestValuesAsHtmlHasThem) {
     }
 }
 
+TEST(SelectorTest, SvgAndMathMlAreElementsOfTheirOwnNamespace) {
+    const std::string page =
+        "<!DOCTYPE html><title id=ht>t</title><svg id=s><title id=st>icon</title>"
+        "<clipPath id=c><rect id=r1 /><rect id=r2 /></clipPath><circle id=o />"
+        "<foreignObject id=f><div id=d><style id=hs>p{}</style></div></foreignObject>"
+        "<style id=ss><g id=g /></style></svg><math id=m><mi id=mi>x</mi></math><p id=p>after</p>";
+    const struct {
+        const char* selectors;
+        const char* ids;
+    } cases[] = {
+        // Type selectors name svg elements in any case, as a browser reads them in HTML.
+        {"clipPath, clippath, CLIPPATH", "c"},
+        {"foreignObject > div > style", "hs"},
+        {"svg > *", "st c o f ss"},
+        // An svg <style> holds elements, and "<rect/>" ends the element it starts.
+        {"svg style > g", "g"},
+        {"rect + rect, rect:only-child, circle:empty", "r2 o"},
+        // Positions among elements of a type count svg's and HTML's apart.
+        {"title:first-of-type", "ht st"},
+        {"mi, math > *", "mi"},
+        {"svg ~ p", "p"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(MatchedIds(page, c.selectors), c.ids) << c.selectors;
+    }
+}
+
 TEST(SelectorTest, PositionsAreThoseAnPlusBGives) {
     std::string page = "<!DOCTYPE html><ol>";
     for (int i = 1; i <= 10; ++i) {

@@ -91,6 +91,21 @@ std::string Quoted(std::string_view value, char quote, bool escapeLetter = false
     return out + quote;
 }
 
+// Where a cut at or before `at` leaves whole characters: a value cut inside one is not UTF-8,
+// which a selector list may not hold.
+std::size_t CharacterStart(std::string_view text, std::size_t at) {
+    at = std::min(at, text.size());
+    while (at > 0 && at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) {
+        --at;
+    }
+    return at;
+}
+
+std::string WholeCharacters(std::string_view text, std::size_t from, std::size_t length) {
+    const std::size_t start = CharacterStart(text, from);
+    return std::string(text.substr(start, CharacterStart(text, start + length) - start));
+}
+
 std::string OtherCase(std::string text) {
     for (char& c : text) {
         if (c >= 'a' && c <= 'z') {
@@ -266,11 +281,13 @@ void SelectorSampler::AttributeMatches(Node element, const GumboAttribute& attri
     Add("[attr|=v]", with("|=", OtherCase(lead), " i"));
     Add("[attr|=v]", with("|=", ""));
 
-    const std::string shown = value.substr(0, 40);
+    const std::string shown = WholeCharacters(value, 0, 40);
     const std::size_t cut = shown.empty() ? 0 : 1 + Below(shown.size());
-    const std::string head = shown.substr(0, cut);
-    const std::string tail = value.substr(value.size() - std::min(cut, value.size()));
-    const std::string middle = shown.empty() ? "" : shown.substr(Below(shown.size()), cut);
+    const std::string head = WholeCharacters(shown, 0, cut);
+    const std::string tail =
+        value.substr(CharacterStart(value, value.size() - std::min(cut, value.size())));
+    const std::string middle =
+        shown.empty() ? "" : WholeCharacters(shown, Below(shown.size()), cut);
     const struct {
         const char* kind;
         const char* op;
@@ -299,7 +316,7 @@ void SelectorSampler::Escapes() {
         if (element->v.element.attributes.length > 0) {
             const auto* attribute =
                 static_cast<const GumboAttribute*>(element->v.element.attributes.data[0]);
-            const std::string value = std::string(attribute->value).substr(0, 60);
+            const std::string value = WholeCharacters(attribute->value, 0, 60);
             const std::string written = Quoted(value, '"', true);
             Add("escape", "[" + Ident(attribute->name, true) + "^=" + written + "]");
         }

@@ -293,7 +293,13 @@ private:
     // selector for each other line; or a selector for the part as a whole, else for each of its
     // lines.
     void Propose(const LoadLines& first, const LoadLines& second, const ChangedPart& part) {
+        // Line by line a part of half a load would be left out all the same.
+        const bool mayLeaveOut = 2 * part.First.size() < first.Lines.size() &&
+                                 2 * part.Second.size() < second.Lines.size();
         if (part.First.size() != part.Second.size()) {
+            if (!mayLeaveOut) {
+                return;
+            }
             if (!ProposeElement(first, part.First, second, part.Second) &&
                 !ProposeElement(second, part.Second, first, part.First)) {
                 ProposeLineByLine(first, part.First, second);
@@ -306,7 +312,7 @@ private:
             const std::vector<std::size_t> other{part.Second[k]};
             const std::optional<std::string> pattern =
                 WithinLinePattern(first.Lines[one[0]], second.Lines[other[0]]);
-            if (!(pattern && AddPattern(*pattern))) {
+            if (!(pattern && AddPattern(*pattern)) && mayLeaveOut) {
                 ProposeElement(first, one, second, other);
             }
         }
@@ -338,17 +344,20 @@ private:
 
     // The innermost element with a name, in the load where the part has lines, that holds them
     // all, and by the same name holds the part's lines in the other load; never one that holds
-    // half of either load or more.
+    // half of either load or more. One named by its id or classes comes first: a rotating block
+    // keeps those while what it holds, and so the places inside it, change.
     bool ProposeElement(const LoadLines& page, const std::vector<std::size_t>& lines,
                         const LoadLines& other, const std::vector<std::size_t>& otherLines) {
         if (lines.empty()) {
             return false;
         }
-        for (const ElementNames::Id name : page.Holders[lines.front()]) {
-            if (page.HoldsAll(lines, name) && other.HoldsAll(otherLines, name) &&
-                page.HoldsLessThanHalf(name) && other.HoldsLessThanHalf(name) &&
-                AddSelector(names_.Name(name))) {
-                return true;
+        for (const bool byPlace : {false, true}) {
+            for (const ElementNames::Id name : page.Holders[lines.front()]) {
+                if (IsByPlace(names_.Name(name)) == byPlace && page.HoldsAll(lines, name) &&
+                    other.HoldsAll(otherLines, name) && page.HoldsLessThanHalf(name) &&
+                    other.HoldsLessThanHalf(name) && AddSelector(names_.Name(name))) {
+                    return true;
+                }
             }
         }
         return false;

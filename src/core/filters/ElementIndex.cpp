@@ -10,6 +10,14 @@ const GumboVector& ChildrenOf(const GumboNode* node) {
     return node->type == GUMBO_NODE_DOCUMENT ? node->v.document.children : node->v.element.children;
 }
 
+// A type of svg or MathML: a page's tag names hold no NUL (a parser reads it as U+FFFD), so that
+// these keys are apart from those of HTML elements.
+std::string ForeignTypeKey(GumboNamespaceEnum space, std::string_view name) {
+    std::string key{'\0', static_cast<char>('0' + space)};
+    key += name;
+    return key;
+}
+
 bool IsElement(const GumboNode* node) {
     return node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE;
 }
@@ -77,20 +85,21 @@ ElementIndex::ElementIndex(const GumboNode* root) {
         parent.LastChild = element;
         open.push_back({child, element});
     }
+    std::vector<std::uint32_t> ofType(GUMBO_TAG_LAST + 1 + otherTypes_.size(), 0);
     if (!topLevel.empty()) {
-        CountAlike(topLevel.front());
+        CountAlike(topLevel.front(), ofType);
     }
     for (const std::uint32_t first : firstChildren) {
         if (first != None) {
-            CountAlike(first);
+            CountAlike(first, ofType);
         }
     }
 }
 
 // Numbers the siblings that start at first among those of their type, and tells each how many
 // siblings and how many of its type it has.
-void ElementIndex::CountAlike(std::uint32_t first) {
-    std::unordered_map<std::uint32_t, std::uint32_t> ofType;
+// ofType counts by type and is left all zero again, so that one serves every parent.
+void ElementIndex::CountAlike(std::uint32_t first, std::vector<std::uint32_t>& ofType) {
     std::uint32_t siblings = 0;
     for (std::uint32_t at = first; at != None; at = places_[at].Next) {
         places_[at].OfType = ++ofType[places_[at].Type];
@@ -100,27 +109,39 @@ void ElementIndex::CountAlike(std::uint32_t first) {
         places_[at].Siblings = siblings;
         places_[at].OfTypeTotal = ofType[places_[at].Type];
     }
+    for (std::uint32_t at = first; at != None; at = places_[at].Next) {
+        ofType[places_[at].Type] = 0;
+    }
 }
 
 std::uint32_t ElementIndex::TypeOfNode(const GumboNode* node) {
     const GumboElement& element = node->v.element;
-    if (element.tag != GUMBO_TAG_UNKNOWN) {
+    const bool html = element.tag_namespace == GUMBO_NAMESPACE_HTML;
+    if (html && element.tag != GUMBO_TAG_UNKNOWN) {
         return element.tag;
     }
     GumboStringPiece name = element.original_tag;
     gumbo_tag_from_original_text(&name);
-    const std::string lower = AsciiLower(std::string_view(name.data, name.length));
+    std::string key = AsciiLower(std::string_view(name.data, name.length));
+    if (key.empty()) {
+        key = gumbo_normalized_tagname(element.tag);
+    }
+    if (!html) {
+        key = ForeignTypeKey(element.tag_namespace, key);
+    }
     const auto next = static_cast<std::uint32_t>(GUMBO_TAG_LAST + 1 + otherTypes_.size());
-    return otherTypes_.emplace(lower, next).first->second;
+    return otherTypes_.emplace(std::move(key), next).first->second;
 }
 
-std::uint32_t ElementIndex::TypeOf(std::string_view name) const {
+std::array<std::uint32_t, 3> ElementIndex::TypesOf(std::string_view name) const {
+    const auto found = [this](const std::string& key) {
+        const auto type = otherTypes_.find(key);
+        return type == otherTypes_.end() ? None : type->second;
+    };
     const GumboTag tag = gumbo_tagn_enum(name.data(), static_cast<unsigned>(name.size()));
-    if (tag != GUMBO_TAG_UNKNOWN) {
-        return tag;
-    }
-    const auto found = otherTypes_.find(std::string(name));
-    return found == otherTypes_.end() ? None : found->second;
+    return {tag != GUMBO_TAG_UNKNOWN ? static_cast<std::uint32_t>(tag) : found(std::string(name)),
+            found(ForeignTypeKey(GUMBO_NAMESPACE_SVG, name)),
+            found(ForeignTypeKey(GUMBO_NAMESPACE_MATHML, name))};
 }
 
 long ElementIndex::LastChildPosition(std::uint32_t element) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <gumbo.h>
@@ -37,10 +38,11 @@ public:
     bool IsRoot(std::uint32_t element) const;
     // Whether it holds neither elements nor text, comments aside.
     bool IsEmpty(std::uint32_t element) const;
-    // Its type: equal for elements of one tag name, whatever its letter case.
+    // Its type: equal for elements of one namespace and tag name, whatever its letter case.
     std::uint32_t Type(std::uint32_t element) const { return places_[element].Type; }
-    // The type of a tag name in lower case; None when no element of the page has it.
-    std::uint32_t TypeOf(std::string_view name) const;
+    // The types a tag name in lower case names, as a type selector in an HTML page names them:
+    // those of HTML, svg ("foreignObject") and MathML; None where no element of the page has it.
+    std::array<std::uint32_t, 3> TypesOf(std::string_view name) const;
     // Whether the page is read in quirks mode, where ids and classes match without case.
     bool Quirks() const { return quirks_; }
 
@@ -60,10 +62,11 @@ private:
     };
 
     std::uint32_t TypeOfNode(const GumboNode* node);
-    void CountAlike(std::uint32_t first);
+    void CountAlike(std::uint32_t first, std::vector<std::uint32_t>& ofType);
 
     std::vector<Place> places_;
-    // Tag names gumbo does not know (custom elements), in lower case, by type past GUMBO_TAG_LAST.
+    // Tag names gumbo does not know (custom elements) and those of svg and MathML elements
+    // (after a mark of their namespace), in lower case, by type past GUMBO_TAG_LAST.
     std::unordered_map<std::string, std::uint32_t> otherTypes_;
     bool quirks_ = false;
 };

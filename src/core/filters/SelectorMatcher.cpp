@@ -3,13 +3,15 @@
 #include "core/filters/AttributeMatch.h"
 
 #include <algorithm>
+#include <array>
+#include <optional>
 
 namespace zelmox {
 
 // What a compound asks of every element, worked out once before the pass over them.
 struct SelectorMatcher::Prepared {
-    // ElementIndex::None for "*"; a type no element has matches nothing.
-    std::uint32_t Type = ElementIndex::None;
+    // The types a type selector names (ElementIndex::TypesOf); none for "*".
+    std::optional<std::array<std::uint32_t, 3>> Types;
     // For each pseudo-class in turn: the marks of its selector arguments, and for "An+B of S"
     // each element's position among its siblings that match S and how many of them there are.
     std::vector<Marks> Arguments;
@@ -57,8 +59,8 @@ SelectorMatcher::Marks SelectorMatcher::Fitting(const CompoundSelector& compound
     }
     Prepared prepared;
     if (!compound.Tag.empty()) {
-        prepared.Type = index_.TypeOf(compound.Tag);
-        if (prepared.Type == ElementIndex::None) {
+        prepared.Types = index_.TypesOf(compound.Tag);
+        if (std::ranges::count(*prepared.Types, ElementIndex::None) == 3) {
             return Marks(index_.Size(), 0);
         }
     }
@@ -106,7 +108,7 @@ SelectorMatcher::Marks SelectorMatcher::Fitting(const CompoundSelector& compound
 
 bool SelectorMatcher::Fits(std::uint32_t e, const CompoundSelector& compound,
                            const Prepared& prepared) const {
-    if (prepared.Type != ElementIndex::None && index_.Type(e) != prepared.Type) {
+    if (prepared.Types && std::ranges::count(*prepared.Types, index_.Type(e)) == 0) {
         return false;
     }
     const GumboElement& element = index_.Node(e)->v.element;

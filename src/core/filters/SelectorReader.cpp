@@ -1,5 +1,6 @@
 #include "core/filters/SelectorReader.h"
 
+#include "core/html/PageCharset.h"
 #include "core/rules/Digest.h"
 
 #include <algorithm>
@@ -109,11 +110,17 @@ SelectorList SelectorReader::Read() {
             "the list is longer than " + std::to_string(MaxSelectorListLength) + " characters";
         return list;
     }
-    SkipSpace();
-    if (AtEnd()) {
-        return list;
+    // A hand-edited list may hold any bytes; a value cut inside a character would match what
+    // a browser never does.
+    if (const std::size_t invalid = InvalidUtf8At(text_); invalid != std::string_view::npos) {
+        FailAt(invalid, "a byte that is not UTF-8");
+    } else {
+        SkipSpace();
+        if (AtEnd()) {
+            return list;
+        }
     }
-    if (ReadList(list.Selectors, 0, false) && !AtEnd()) {
+    if (error_.empty() && ReadList(list.Selectors, 0, false) && !AtEnd()) {
         Fail(Unexpected());
     }
     if (error_.empty()) {

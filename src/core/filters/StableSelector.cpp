@@ -59,6 +59,9 @@ std::vector<std::string_view> Words(std::string_view text) {
     return words;
 }
 
+// Ids and classes are escaped, so that only a step of a place holds this as written.
+constexpr std::string_view PlaceStep = ":nth-child(";
+
 bool IsElement(const GumboNode* node) {
     return node != nullptr && node->type == GUMBO_NODE_ELEMENT;
 }
@@ -101,19 +104,22 @@ std::size_t ElementIndex(const GumboNode* node) {
     return index;
 }
 
+// An svg or MathML element's name is matched in the letter case of the page's tree, which the
+// parser's name of its tag does not keep.
 bool IsAnchorless(const GumboNode* node) {
     const GumboTag tag = node->v.element.tag;
-    return tag == GUMBO_TAG_HTML || tag == GUMBO_TAG_BODY || tag == GUMBO_TAG_UNKNOWN;
+    return tag == GUMBO_TAG_HTML || tag == GUMBO_TAG_BODY || tag == GUMBO_TAG_UNKNOWN ||
+           node->v.element.tag_namespace != GUMBO_NAMESPACE_HTML;
 }
 
 std::string ByPlace(const GumboNode* node) {
     std::string path;
     for (int steps = 0; steps < LongestPath; ++steps) {
-        const std::string step =
-            std::string(TagName(node)) + ":nth-child(" + std::to_string(ElementIndex(node)) + ")";
+        const std::string step = std::string(TagName(node)) + std::string(PlaceStep) +
+                                 std::to_string(ElementIndex(node)) + ")";
         path = path.empty() ? step : step + " > " + path;
         node = node->parent;
-        if (!IsElement(node)) {
+        if (!IsElement(node) || node->v.element.tag_namespace != GUMBO_NAMESPACE_HTML) {
             return {};
         }
         if (node->v.element.tag == GUMBO_TAG_BODY) {
@@ -139,6 +145,10 @@ std::string StableSelector(const GumboNode* node) {
         return classes;
     }
     return ByPlace(node);
+}
+
+bool IsByPlace(std::string_view selector) {
+    return selector.find(PlaceStep) != std::string_view::npos;
 }
 
 } // namespace zelmox

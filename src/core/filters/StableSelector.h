@@ -2,6 +2,7 @@
 
 #include <gumbo.h>
 #include <string>
+#include <string_view>
 
 namespace zelmox {
 
@@ -11,5 +12,8 @@ namespace zelmox {
 // Names are escaped as a browser reads them. Empty for the root and the body, which hold
 // everything, and for an element too deep below any anchor to name by its place.
 std::string StableSelector(const GumboNode* node);
+
+// Whether a name that StableSelector gave names the element by its place.
+bool IsByPlace(std::string_view selector);
 
 } // namespace zelmox

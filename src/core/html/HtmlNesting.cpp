@@ -78,14 +78,17 @@ private:
     void StartTag(const MarkupToken& token) {
         std::string name = LowerTagName(token.Name);
         const GumboTag tag = TagOf(name);
-        const TagRole role = RoleOf(tag);
+        const auto [space, holdsForeign] = open_.Opening(tag);
+        // In svg and MathML every element nests, whatever its role in HTML.
+        const bool foreign = space != GUMBO_NAMESPACE_HTML;
+        const TagRole role = foreign ? TagRole::Nests : RoleOf(tag);
         // Inside a <select> a parser drops raw-text elements but scripts and text areas, and
         // then reads their contents as markup.
         const bool droppedInSelect = (role == TagRole::RawText || role == TagRole::PlainText) &&
                                      open_.InSelect() && tag != GUMBO_TAG_SCRIPT &&
                                      tag != GUMBO_TAG_TEXTAREA;
         // A parser drops a tag that the page ends inside.
-        if (!token.Complete || role == TagRole::LeftOut || droppedInSelect) {
+        if (!token.Complete || droppedInSelect) {
             LeaveOut();
             return;
         }
@@ -98,7 +101,8 @@ private:
                      (tag == GUMBO_TAG_A && reopened_.LinkOpen()) || tag == GUMBO_TAG_NOBR;
         std::size_t reopenUnits = ReopenedFormatting::UnitsOf(tag, token);
         const bool keepsAttributes = reopened_.Affords(tag, reopenUnits);
-        if (role == TagRole::Nests) {
+        // "<path/>" in svg ends the element it starts.
+        if (role == TagRole::Nests && !(foreign && token.SelfClosing)) {
             const bool counted = !token.SelfClosing;
             if (!open_.HasRoomFor(counted)) {
                 ++leftOutOpen_;
@@ -107,7 +111,12 @@ private:
                 return;
             }
             reopenUnits = keepsAttributes ? reopenUnits : 0;
-            open_.Open(name, tag, counted, reopenUnits);
+            open_.Open({.Name = name,
+                        .Tag = tag,
+                        .Counted = counted,
+                        .ReopenUnits = reopenUnits,
+                        .Namespace = space,
+                        .HoldsForeign = holdsForeign});
             if (IsFormatting(tag)) {
                 reopened_.Opened(tag, reopenUnits);
             }
@@ -129,8 +138,11 @@ private:
     void EndTag(const MarkupToken& token) {
         const std::string name = LowerTagName(token.Name);
         const GumboTag tag = TagOf(name);
-        const TagRole role = RoleOf(tag);
-        if (!token.Complete || role == TagRole::LeftOut) {
+        const auto& elements = open_.Elements();
+        // Inside svg or MathML any end tag may end an element.
+        const bool foreign = !elements.empty() && elements.back().Namespace != GUMBO_NAMESPACE_HTML;
+        const TagRole role = foreign ? TagRole::Nests : RoleOf(tag);
+        if (!token.Complete) {
             LeaveOut();
             return;
         }
@@ -144,7 +156,6 @@ private:
         if (!Afford(0, token)) {
             return;
         }
-        const auto& elements = open_.Elements();
         const bool endsInnermost = !elements.empty() && role == TagRole::Nests &&
                                    elements.back().Tag == tag &&
                                    (tag != GUMBO_TAG_UNKNOWN || elements.back().Name == name);

@@ -42,7 +42,7 @@ struct BoundedMarkup {
 // - Comments are left out (neither the text nor a selector reads them); the doctype is kept.
 // - A tag keeps its first attributes that fit in MaxTagLength bytes. Formatting tags (<b>,
 //   <font>) keep theirs while what a parser would reopen stays within MaxReopenUnits.
-// - <svg>, <math>, <frameset> and <frame> tags are left out: their contents are read as HTML.
+// - Inside svg and MathML no element's contents are raw text, and "<x/>" opens nothing.
 // - Past the budget of markup (MarkupUnits), the rest is reduced to what its visible text is
 //   made of (TextOnlyMarkup), so that no page costs the parser more elements than its size
 //   allows.

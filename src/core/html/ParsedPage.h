@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/html/GumboArena.h"
 #include "core/html/HtmlNesting.h"
 
 #include <gumbo.h>
@@ -14,6 +15,9 @@ namespace zelmox {
 class ParsedPage {
 public:
     ParsedPage(std::string_view page, std::string_view headerCharset);
+    // The tree points into the page's text, which a move could put elsewhere.
+    ParsedPage(const ParsedPage&) = delete;
+    ParsedPage& operator=(const ParsedPage&) = delete;
 
     const GumboNode* Root() const { return tree_->document; }
     // Whether the bounds changed the tree from what the page holds.
@@ -24,13 +28,10 @@ public:
     std::size_t MaxLines() const { return maxLines_; }
 
 private:
-    struct TreeFree {
-        void operator()(GumboOutput* output) const;
-    };
-
-    // The tree points into the text, which therefore lives as long.
+    // The tree points into the text, which therefore lives as long; the arena holds the tree.
     BoundedMarkup bounded_;
-    std::unique_ptr<GumboOutput, TreeFree> tree_;
+    std::unique_ptr<GumboArena> arena_;
+    const GumboOutput* tree_;
     std::size_t maxLines_;
 };
 
