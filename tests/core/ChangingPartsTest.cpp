@@ -43,23 +43,26 @@ TEST(ChangingPartsTest, ProposalsHideWhatChangesAndAreFiltersThatParse) {
         TextFilters filters;
         FilterProposals expected;
     } cases[] = {
-        {"agreeing loads", {Page("9:05", "A", "Q"), Page("9:05", "A", "Q")}, {}, {{}, {}, true}},
+        {"agreeing loads",
+         {Page("9:05", "A", "Q"), Page("9:05", "A", "Q")},
+         {},
+         {{}, {}, true, {}}},
         {"time stamp within a line",
          {Page("2024-05-01 9:05", "A", "Q"), Page("2024-05-01 9:06", "A", "Q"),
           Page("2024-05-01 10:17", "A", "Q")},
          {},
-         {{}, {"at " + Iso8601 + " by"}, true}},
+         {{}, {"at " + Iso8601 + " by"}, true, {}}},
         // The pattern found between the first two loads hides the third's stamp too: the block
         // that holds the stamp is not left out for it.
         {"one pattern for three loads",
          {Meta("9:05"), Meta("9:06"), Meta("9:17")},
          {},
-         {{}, {"at " + TimeOfDay + " by"}, true}},
+         {{}, {"at " + TimeOfDay + " by"}, true, {}}},
         {"rotating block and a counter",
          {Page("9:05", "Owls at night", "Q", "1200"), Page("9:05", "New curator", "Q", "1201"),
           Page("9:05", "Summer hours", "Q", "1305")},
          {},
-         {{"div.teaser.box"}, {"Visitors\\: \\d+$"}, true}},
+         {{"div.teaser.box"}, {"Visitors\\: \\d+$"}, true, {}}},
         {"a change no element or pattern can hold",
          {Page("9:05", "A", "Carpe diem"), Page("9:05", "A", "Festina lente")},
          {},
@@ -71,7 +74,7 @@ TEST(ChangingPartsTest, ProposalsHideWhatChangesAndAreFiltersThatParse) {
         {"added to the filters given",
          {Page("9:05", "Owls", "Q", "1"), Page("9:05", "Bats", "Q", "2")},
          {"", "h1", {"Built at"}, false},
-         {{"div.teaser.box"}, {"Visitors\\: \\d+$"}, true}},
+         {{"div.teaser.box"}, {"Visitors\\: \\d+$"}, true, {}}},
     };
     for (const auto& c : cases) {
         const FilterProposals found = FindChangingParts(c.loads, {}, Address, c.filters);

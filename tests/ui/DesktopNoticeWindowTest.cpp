@@ -26,8 +26,8 @@ protected:
     // The change notice is worded off the window's thread and sent without waiting: lets it
     // reach the notifier or the balloon.
     void WaitForNotices(std::size_t count) {
-        QTest::qWaitFor([&] { return notifier.shown.size() + tray.balloons.size() >= count; },
-                        5000);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return notifier.shown.size() + tray.balloons.size() >= count; }, 5000));
         ProcessQueuedEvents();
     }
 

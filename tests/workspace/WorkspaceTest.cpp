@@ -278,8 +278,9 @@ TEST_F(WorkspaceTest, AListChangedOnDiskIsTold) {
 TEST_F(WorkspaceTest, AListIsReadAsideWhileTheShownOneStays) {
     SectionModel large;
     for (int row = 0; row < 20'000; ++row) {
-        large.Tab(0).AddWatchRow(TWatchObject{.Watch = PageWatch("/srv/" + std::to_string(row), 1)},
-                                 "0");
+        TWatchObject object;
+        object.Watch = PageWatch("/srv/" + std::to_string(row), 1);
+        large.Tab(0).AddWatchRow(std::move(object), "0");
     }
     const std::string list = dir.File("large.zelmox");
     ASSERT_TRUE(SaveData(large, list).Ok);
