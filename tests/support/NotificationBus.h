@@ -75,8 +75,8 @@ public:
         }
     }
     ~PrivateBus() {
-        QDBusConnection::disconnectFromBus(ServiceSide);
-        QDBusConnection::disconnectFromBus(ClientSide);
+        QDBusConnection::disconnectFromBus(ConnectionName(ServiceSide));
+        QDBusConnection::disconnectFromBus(ConnectionName(ClientSide));
         daemon_.kill();
         daemon_.waitForFinished(5000);
     }
@@ -101,8 +101,13 @@ private:
     static constexpr const char* ServiceSide = "zelmox-notify-service";
     static constexpr const char* ClientSide = "zelmox-notify-client";
 
-    QDBusConnection Connect(const char* name) const {
-        return QDBusConnection::connectToBus(QString::fromStdString(address_), name);
+    // Named after the bus too: a second bus of the same test gets connections of its own.
+    QString ConnectionName(const char* side) const {
+        return QString::fromLatin1(side) + QLatin1Char(' ') + QString::fromStdString(address_);
+    }
+    QDBusConnection Connect(const char* side) const {
+        return QDBusConnection::connectToBus(QString::fromStdString(address_),
+                                             ConnectionName(side));
     }
 
     QProcess daemon_;

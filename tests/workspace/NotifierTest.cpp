@@ -93,11 +93,10 @@ TEST_F(NotifierTest, ASlowServiceNeverHoldsUpTheCaller) {
 // Where the bus has no such service, or there is no bus at all, every notice is told as unshown
 // (so the window shows its balloon), and nothing waits for ever.
 TEST_F(NotifierTest, WithoutAServiceTheNoticeIsUnshown) {
-    QDBusConnection(bus.Connection())
-        .unregisterService(QStringLiteral("org.freedesktop.Notifications"));
+    const PrivateBus withoutService;
     const QDBusConnection noBus = QDBusConnection::connectToBus(
         QStringLiteral("unix:path=/nonexistent/bus"), QStringLiteral("zelmox-no-bus"));
-    for (const QDBusConnection& connection : {bus.ClientConnection(), noBus}) {
+    for (const QDBusConnection& connection : {withoutService.ClientConnection(), noBus}) {
         SCOPED_TRACE(connection.isConnected());
         FreedesktopNotifier notifier(QStringLiteral("org.zelmox.Zelmox"), connection);
         EXPECT_EQ(
