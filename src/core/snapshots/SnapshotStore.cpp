@@ -143,6 +143,18 @@ std::vector<std::string> SnapshotStore::Rotate(const TWatch& watch, std::string_
     return log;
 }
 
+template <typename Answer, typename Ask>
+Answer SnapshotStore::AskHistory(const TWatch& watch, const std::string& folder, Answer none,
+                                 Ask ask) {
+    const std::lock_guard lock(historyMutex_);
+    SnapshotHistory* history = History(folder);
+    if (history == nullptr) {
+        return none;
+    }
+    TakeInFiles(*history, folder, watch);
+    return ask(*history);
+}
+
 std::vector<std::string> SnapshotStore::Keep(const TWatch& watch, std::string_view content,
                                              const std::string& inFolder) {
     const std::string folder = inFolder.empty() ? Folder() : inFolder;
@@ -163,14 +175,10 @@ std::vector<std::string> SnapshotStore::Keep(const TWatch& watch, std::string_vi
 
 bool SnapshotStore::SeenBefore(const TWatch& watch, std::string_view content, int count,
                                const std::string& inFolder) {
-    const std::string folder = inFolder.empty() ? Folder() : inFolder;
-    const std::lock_guard lock(historyMutex_);
-    SnapshotHistory* history = History(folder);
-    if (history == nullptr) {
-        return false;
-    }
-    TakeInFiles(*history, folder, watch);
-    return history->AmongNewest(SnapshotStem(watch), content, count);
+    return AskHistory(watch, inFolder.empty() ? Folder() : inFolder, false,
+                      [&watch, content, count](SnapshotHistory& history) {
+                          return history.AmongNewest(SnapshotStem(watch), content, count);
+                      });
 }
 
 void SnapshotStore::CarryOver(const TWatch& before, const TWatch& after) {
@@ -184,36 +192,22 @@ void SnapshotStore::CarryOver(const TWatch& before, const TWatch& after) {
 }
 
 std::vector<StoredVersion> SnapshotStore::Versions(const TWatch& watch) {
-    const std::string folder = Folder();
-    const std::lock_guard lock(historyMutex_);
-    SnapshotHistory* history = History(folder);
-    if (history == nullptr) {
-        return {};
-    }
-    TakeInFiles(*history, folder, watch);
-    return history->Versions(SnapshotStem(watch));
+    return AskHistory(
+        watch, Folder(), std::vector<StoredVersion>(),
+        [&watch](SnapshotHistory& history) { return history.Versions(SnapshotStem(watch)); });
 }
 
 std::optional<std::string> SnapshotStore::Read(const TWatch& watch, int number) {
-    const std::string folder = Folder();
-    const std::lock_guard lock(historyMutex_);
-    SnapshotHistory* history = History(folder);
-    if (history == nullptr) {
-        return std::nullopt;
-    }
-    TakeInFiles(*history, folder, watch);
-    return history->Read(SnapshotStem(watch), number);
+    return AskHistory(watch, Folder(), std::optional<std::string>(),
+                      [&watch, number](SnapshotHistory& history) {
+                          return history.Read(SnapshotStem(watch), number);
+                      });
 }
 
 HistoryUsage SnapshotStore::Usage(const TWatch& watch) {
-    const std::string folder = Folder();
-    const std::lock_guard lock(historyMutex_);
-    SnapshotHistory* history = History(folder);
-    if (history == nullptr) {
-        return {};
-    }
-    TakeInFiles(*history, folder, watch);
-    return history->Usage(SnapshotStem(watch));
+    return AskHistory(watch, Folder(), HistoryUsage(), [&watch](SnapshotHistory& history) {
+        return history.Usage(SnapshotStem(watch));
+    });
 }
 
 void SnapshotStore::PruneToSize() {

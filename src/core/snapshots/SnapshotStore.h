@@ -83,6 +83,10 @@ private:
     SnapshotHistory* History(const std::string& folder);
     // Takes a watch's files in as its first versions when the history has none of it yet.
     void TakeInFiles(SnapshotHistory& history, const std::string& folder, const TWatch& watch);
+    // What ask gives of the watch's history in the folder, its files taken in first; none when
+    // no history is kept there.
+    template <typename Answer, typename Ask>
+    Answer AskHistory(const TWatch& watch, const std::string& folder, Answer none, Ask ask);
     bool NameInUse(const std::string& stem, const TWatch& watch, const SectionModel& model);
 
     std::function<std::string()> folder_;
