@@ -4,6 +4,7 @@
 #include "core/list/SectionModel.h"
 #include "core/list/Watch.h"
 
+#include <cstddef>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -23,6 +24,16 @@ inline TWatchObject MakeWatch(const std::string& address, const std::string& des
     object.Watch.LastChange = "n/a";
     object.Watch.BeforeChange = "n/a";
     return object;
+}
+
+// The piece, times times over: the pages and lines that bounds are tried on.
+inline std::string Repeat(std::string_view piece, std::size_t times) {
+    std::string text;
+    text.reserve(piece.size() * times);
+    for (std::size_t i = 0; i < times; ++i) {
+        text.append(piece);
+    }
+    return text;
 }
 
 // Lines joined the way a data file holds them: each one ended by CR LF.

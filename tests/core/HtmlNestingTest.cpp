@@ -2,6 +2,8 @@
 // small whatever the page holds, and leave ordinary markup as it was.
 #include "core/html/HtmlNesting.h"
 
+#include "CoreTestUtil.h"
+
 #include <gtest/gtest.h>
 #include <gumbo.h>
 #include <string>
@@ -11,13 +13,7 @@
 namespace zelmox {
 namespace {
 
-std::string Repeat(const std::string& piece, int times) {
-    std::string page;
-    for (int i = 0; i < times; ++i) {
-        page += piece;
-    }
-    return page;
-}
+using test::Repeat;
 
 // The depth and the number of nodes of the tree the parser builds from the page.
 std::pair<int, std::size_t> TreeOf(const std::string& page) {

@@ -3,6 +3,8 @@
 // split, and a pattern that would take time in the square of the line ends.
 #include "core/filters/IgnorePatterns.h"
 
+#include "CoreTestUtil.h"
+
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -10,14 +12,7 @@
 namespace zelmox {
 namespace {
 
-std::string Repeat(const std::string& piece, std::size_t times) {
-    std::string text;
-    text.reserve(piece.size() * times);
-    for (std::size_t i = 0; i < times; ++i) {
-        text += piece;
-    }
-    return text;
-}
+using test::Repeat;
 
 TEST(IgnorePatternsTest, LongLinesLoseExactlyTheMatchesOfTheWholeLine) {
     const std::string word = Repeat("a", 160000);

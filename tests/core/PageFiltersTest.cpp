@@ -1,6 +1,7 @@
 // The filters of the visible-text rule one by one: selector lists and ignore patterns as they are
 // typed, the elements a region and a "Leave out" list pick, link targets; and pages and lists made
 // to make them slow or deep.
+#include "CoreTestUtil.h"
 #include "core/filters/FilteredText.h"
 #include "core/filters/IgnorePatterns.h"
 #include "core/filters/LinkResolver.h"
@@ -14,14 +15,7 @@
 namespace zelmox {
 namespace {
 
-std::string Repeat(const std::string& piece, std::size_t times) {
-    std::string text;
-    text.reserve(piece.size() * times);
-    for (std::size_t i = 0; i < times; ++i) {
-        text += piece;
-    }
-    return text;
-}
+using test::Repeat;
 
 std::string Filtered(const std::string& page, const TextFilters& filters,
                      const std::string& address = "http://example.org/dir/page.html") {

@@ -1,6 +1,8 @@
 // The visible text of pages past the markup the parser is given whole, and what never shows.
 #include "core/filters/VisibleText.h"
 
+#include "CoreTestUtil.h"
+
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -10,13 +12,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-std::string Repeat(const std::string& piece, int times) {
-    std::string page;
-    for (int i = 0; i < times; ++i) {
-        page += piece;
-    }
-    return page;
-}
+using test::Repeat;
 
 TEST(VisibleTextTest, TheTextOnlyRestReadsAsTheParsedPage) {
     // Ordinary markup; each block is whole in itself.
