@@ -2,13 +2,15 @@
 
 #include "core/filters/FilteredText.h"
 
+#include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace zelmox {
 
-enum class CliCommand { Help, Scan, Import, Export, List, Add, Text, Learn };
+enum class CliCommand { Help, Scan, Import, Export, List, Add, Text, Learn, Set, Remove };
 
 // How many loads learn compares, at most, and how many seconds it waits between two, at most: a
 // mistyped number must not keep a script waiting for hours.
@@ -39,6 +41,14 @@ struct CliArguments {
     bool Render = false;
     int Fetches = 3;
     int WaitSeconds = 3;
+    // The watch of set and remove: its address or #N, its line in list.
+    std::string Watch;
+    // --every: minutes, 0 for the settings' interval.
+    std::int32_t Every = 0;
+    // scan --due: only the watches whose time has come.
+    bool Due = false;
+    // The options given, so that set changes only those.
+    std::set<std::string> Given;
 };
 
 // The arguments after the program name; nothing with a message in error when they are not a

@@ -99,7 +99,8 @@ void Scanner::PlanTab(int tab) {
         planned.Tab = tab;
         planned.Row = row;
         planned.Address = QByteArray::fromStdString(watchRow.Cells[ColAddress]);
-        planned.NeedsFetch = watchRow.HoldsWatch() && watchRow.Object.Watch.Manual == 0;
+        planned.NeedsFetch = watchRow.HoldsWatch() && watchRow.Object.Watch.Manual == 0 &&
+                             (!fetches_ || fetches_(watchRow.Object.Watch));
         planned.RunScripts = watchRow.HoldsWatch() && watchRow.Object.Watch.Render != 0;
         planned.Host = planned.NeedsFetch ? FetchHost(planned.Address) : QString();
         plan_.push_back(std::move(planned));

@@ -51,6 +51,12 @@ public:
     // as other pages are.
     void SetRenderingSource(ContentSource* rendering) { rendering_ = rendering; }
 
+    // Which watches the next scan fetches; the others are passed over untouched. Every watch when
+    // empty; it holds for the scans started until it is changed.
+    void SetWatchFilter(std::function<bool(const TWatch&)> fetches) {
+        fetches_ = std::move(fetches);
+    }
+
     // Scan All Tabs; false (nothing started) while another scan runs.
     bool ScanAllTabs();
     // Scan Current: the active tab only; TotalChanges stays as it was.
@@ -140,6 +146,7 @@ private:
     ScanLog& log_;
     std::function<std::string()> dataFolder_;
     ScanLimits limits_;
+    std::function<bool(const TWatch&)> fetches_;
 
     bool running_ = false;
     bool stopRequested_ = false;

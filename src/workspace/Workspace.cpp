@@ -4,8 +4,10 @@
 #include "core/list/AddressList.h"
 #include "core/snapshots/SnapshotStore.h"
 #include "scan/Importer.h"
+#include "scan/QtIntervalTimer.h"
 #include "settings/PrivateFolder.h"
 #include "settings/SettingsFile.h"
+#include "workspace/WatchSchedule.h"
 
 namespace zelmox {
 
@@ -34,6 +36,13 @@ Workspace::Workspace(SettingsPaths paths, WorkspacePorts ports, QObject* parent)
     ConnectScanner();
     savedText_ = DataFileText(model_);
     connect(&fileWatcher_, &DataFileWatcher::Touched, this, &Workspace::CheckFileOnDisk);
+    IntervalTimer* timer = ports.AutoScanTimer;
+    if (timer == nullptr) {
+        ownAutoScanTimer_ = std::make_unique<QtIntervalTimer>();
+        timer = ownAutoScanTimer_.get();
+    }
+    autoScan_ = std::make_unique<AutoScanSchedule>(
+        *timer, [this] { return IsBusy(); }, [this] { AutoScanTick(); });
 }
 
 Workspace::~Workspace() {
@@ -78,6 +87,9 @@ void Workspace::SetActivity(Activity activity) {
         activity_ = activity;
         emit ActivityChanged(activity);
     }
+    if (activity_ == Activity::Idle) {
+        ScheduleFollowsList();
+    }
     if (activity_ == Activity::Idle && checkFileWhenIdle_) {
         checkFileWhenIdle_ = false;
         CheckFileOnDisk();
@@ -100,6 +112,7 @@ DataFileResult Workspace::Read(const std::string& path, bool merge, bool keepSho
     if (keepShownTab && shown < model_.TabCount()) {
         model_.SetActiveTab(shown);
     }
+    ScheduleFollowsList();
     emit SectionsReset();
     return result;
 }
@@ -294,6 +307,7 @@ Result Workspace::EditWatch(int tab, int row, const TWatch& edited) {
     watchRow.Cells[ColAddress] = edited.Address;
     watchRow.Cells[ColDescription] = edited.Description;
     emit RowChanged(tab, row);
+    ScheduleFollowsList();
     if (edited.AddressMD5 != old.AddressMD5) {
         CarryOverSnapshots(SnapshotFolder(), old, edited);
     }
@@ -317,12 +331,14 @@ Result Workspace::DeleteWatch(int tab, int row) {
     emit RowAboutToBeDeleted(tab, row);
     section.DeleteRow(row);
     emit RowDeleted(tab, row);
+    ScheduleFollowsList();
     return Result::Success();
 }
 
 void Workspace::AppendWatchRow(int tab, TWatchObject object, std::string sortKey) {
     model_.Tab(tab).AddWatchRow(std::move(object), std::move(sortKey));
     emit RowAppended(tab);
+    ScheduleFollowsList();
 }
 
 void Workspace::StampOpenedManualWatch(int tab, int row) {
@@ -507,6 +523,74 @@ Result Workspace::ReadFileChangedBeforeScan() {
     const DataFileResult read = ReadAgain();
     return read.Ok ? Result::Success() : Result::Failure(read.Error);
 }
+
+// ---- Automatic scanning -------------------------------------------------------------------------
+
+bool Workspace::HasOwnIntervals() const {
+    for (int tab = 0; tab < model_.TabCount(); ++tab) {
+        const Section& section = model_.Tab(tab);
+        for (int row = 1; row < section.RowCount(); ++row) {
+            if (section.Row(row).Object.Watch.Interval > 0) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool Workspace::IsDue(const TWatch& watch, std::int64_t now) const {
+    return WatchSchedule::IsDue(watch, now,
+                                WatchSchedule::IntervalSeconds(watch, autoScan_->Interval()));
+}
+
+std::optional<LocalTime> Workspace::NextDue(const TWatch& watch) const {
+    const std::optional<std::int64_t> due =
+        WatchSchedule::NextDue(watch, WatchSchedule::IntervalSeconds(watch, autoScan_->Interval()));
+    if (!due) {
+        return std::nullopt;
+    }
+    // A watch never checked is due now.
+    return FromCalendarSeconds(std::max(*due, CalendarSeconds(clock_->Now())));
+}
+
+int Workspace::DueWatches() const {
+    const std::int64_t now = CalendarSeconds(clock_->Now());
+    int due = 0;
+    for (int tab = 0; tab < model_.TabCount(); ++tab) {
+        const Section& section = model_.Tab(tab);
+        for (int row = 1; row < section.RowCount(); ++row) {
+            const WatchRow& watchRow = section.Row(row);
+            due += watchRow.HoldsWatch() && IsDue(watchRow.Object.Watch, now) ? 1 : 0;
+        }
+    }
+    return due;
+}
+
+void Workspace::ScheduleFollowsList() {
+    autoScan_->SetCheckEveryMinute(HasOwnIntervals());
+}
+
+void Workspace::AutoScanTick() {
+    // Checking every minute, a tick with nothing due starts nothing.
+    if (autoScan_->ChecksEveryMinute() && DueWatches() == 0) {
+        return;
+    }
+    emit AutoScanDue();
+}
+
+Result Workspace::ScanDue() {
+    const std::int64_t now = CalendarSeconds(clock_->Now());
+    scanner_.SetWatchFilter([this, now](const TWatch& watch) { return IsDue(watch, now); });
+    const Result started = StartScan(true);
+    scanner_.SetWatchFilter({});
+    return started;
+}
+
+Result Workspace::ScanTimed() {
+    return autoScan_->ChecksEveryMinute() ? ScanDue() : ScanAll();
+}
+
+// ---- Scans (continued) --------------------------------------------------------------------------
 
 Result Workspace::ScanAll() {
     return StartScan(true);

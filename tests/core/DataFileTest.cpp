@@ -566,6 +566,7 @@ TEST_F(DataFileTest, FilterAndFailureKeysFollowTheHistoryInTheirOrderOnlyWhenSet
         "Render=1",
         "LastError=2007/02/03 09:05.07 region not found",
         "Failures=3",
+        "Interval=120",
         "}",
         "",
     });
@@ -578,6 +579,7 @@ TEST_F(DataFileTest, FilterAndFailureKeysFollowTheHistoryInTheirOrderOnlyWhenSet
     EXPECT_EQ(watch.Render, 1);
     EXPECT_EQ(watch.LastError, "2007/02/03 09:05.07 region not found");
     EXPECT_EQ(watch.Failures, 3);
+    EXPECT_EQ(watch.Interval, 120);
     const std::string copy = dir_.File("copy.zelmox");
     ASSERT_TRUE(SaveData(model_, copy).Ok);
     EXPECT_EQ(ReadFile(copy), everyKey);
@@ -591,6 +593,7 @@ TEST_F(DataFileTest, FilterAndFailureKeysFollowTheHistoryInTheirOrderOnlyWhenSet
     loaded.Render = 0;
     loaded.LastError.clear();
     loaded.Failures = 0;
+    loaded.Interval = 0;
     ASSERT_TRUE(SaveData(model_, copy).Ok);
     const std::size_t history = everyKey.find("ChangeHistory=");
     EXPECT_EQ(ReadFile(copy), everyKey.substr(0, everyKey.find("\r\n", history) + 2) + "}\r\n\r\n");
@@ -618,7 +621,11 @@ TEST_F(DataFileTest, NewKeysNeverStopALoadAndUnknownKeysAreSkipped) {
         std::int32_t linkTargets;
         std::int32_t render;
         std::int32_t failures;
+        std::int32_t interval = 0;
     } cases[] = {
+        {"Interval=1", 0, 0, 0, 1},   {"Interval=35791", 0, 0, 0, 35'791},
+        {"Interval=35792", 0, 0, 0},  {"Interval=0", 0, 0, 0},
+        {"Interval=-30", 0, 0, 0},    {"Interval=2h", 0, 0, 0},
         {"Failures=abc", 0, 0, 0},    {"Failures=-4", 0, 0, 0},
         {"Failures=", 0, 0, 0},       {"Failures=12", 0, 0, 12},
         {"LinkTargets=yes", 0, 0, 0}, {"LinkTargets=2", 1, 0, 0},
@@ -631,43 +638,30 @@ TEST_F(DataFileTest, NewKeysNeverStopALoadAndUnknownKeysAreSkipped) {
         EXPECT_EQ(Only().LinkTargets, c.linkTargets) << c.line;
         EXPECT_EQ(Only().Render, c.render) << c.line;
         EXPECT_EQ(Only().Failures, c.failures) << c.line;
+        EXPECT_EQ(Only().Interval, c.interval) << c.line;
         EXPECT_EQ(Only().Manual, 1) << "the lines after it are read: " << c.line;
     }
 }
 
 TEST(ProcessLoadParameterTest, FirstMatchingPrefixDecides) {
-    const std::pair<std::string_view, int> cases[] = {{"Address=x", 1},
-                                                      {"AddressMD5=", 2},
-                                                      {"ScanType=0", 3},
-                                                      {"LastScan=", 4},
-                                                      {"LastChange=", 5},
-                                                      {"MD5=", 6},
-                                                      {"BeforeSize=1", 7},
-                                                      {"AfterSize=1", 8},
-                                                      {"Description=", 9},
-                                                      {"OriginalSize=1", 10},
-                                                      {"Keyword=k", 11},
-                                                      {"Changed=1", 12},
-                                                      {"Manual=0", 13},
-                                                      {"Added=", 14},
-                                                      {"BeforeChange=", 15},
-                                                      {"BeforeChangeX", 15},
-                                                      {"ChangeHistory=x", 16},
-                                                      {"ChangeHistoryanything", 16},
-                                                      {"Region=#a", 17},
-                                                      {"Exclude=", 18},
-                                                      {"Ignore=x", 19},
-                                                      {"LinkTargets=1", 20},
-                                                      {"Render=0", 21},
-                                                      {"LastError=", 22},
-                                                      {"Failures=2", 23},
-                                                      {"Region", 0},
-                                                      {"Address", 0},
-                                                      {"address=x", 0},
-                                                      {" Address=x", 0},
-                                                      {"ScanType", 0},
-                                                      {"", 0},
-                                                      {"Unknown=1", 0}};
+    const std::pair<std::string_view, int> cases[] = {
+        {"Address=x", 1},        {"AddressMD5=", 2},
+        {"ScanType=0", 3},       {"LastScan=", 4},
+        {"LastChange=", 5},      {"MD5=", 6},
+        {"BeforeSize=1", 7},     {"AfterSize=1", 8},
+        {"Description=", 9},     {"OriginalSize=1", 10},
+        {"Keyword=k", 11},       {"Changed=1", 12},
+        {"Manual=0", 13},        {"Added=", 14},
+        {"BeforeChange=", 15},   {"BeforeChangeX", 15},
+        {"ChangeHistory=x", 16}, {"ChangeHistoryanything", 16},
+        {"Region=#a", 17},       {"Exclude=", 18},
+        {"Ignore=x", 19},        {"LinkTargets=1", 20},
+        {"Render=0", 21},        {"LastError=", 22},
+        {"Failures=2", 23},      {"Interval=30", 24},
+        {"Region", 0},           {"Address", 0},
+        {"address=x", 0},        {" Address=x", 0},
+        {"ScanType", 0},         {"", 0},
+        {"Unknown=1", 0}};
     for (const auto& [line, code] : cases) {
         EXPECT_EQ(ProcessLoadParameter(line), code) << line;
     }

@@ -173,9 +173,9 @@ protected:
         ports.Sounds = &sounds;
         ports.Shell = &shell;
         ports.Tray = &tray;
-        ports.AutoScanTimer = &autoScanTimer;
         ports.Notices = &notifier;
-        workspace = std::make_unique<Workspace>(paths, WorkspacePorts{&clock});
+        workspace = std::make_unique<Workspace>(
+            paths, WorkspacePorts{.Time = &clock, .AutoScanTimer = &autoScanTimer});
         window =
             std::make_unique<TfrmMain>(StartupOptions::FromArguments(arguments), *workspace, ports);
     }

@@ -44,14 +44,15 @@ enum LoadKey : int {
     KeyRender = 21,
     KeyLastError = 22,
     KeyFailures = 23,
+    KeyInterval = 24,
 };
 
 // Tested in this order: the first prefix a line begins with decides.
-constexpr std::array<std::string_view, 23> LoadKeyPrefixes = {
+constexpr std::array<std::string_view, 24> LoadKeyPrefixes = {
     "Address=",    "AddressMD5=",  "ScanType=",    "LastScan=",     "LastChange=", "MD5=",
     "BeforeSize=", "AfterSize=",   "Description=", "OriginalSize=", "Keyword=",    "Changed=",
     "Manual=",     "Added=",       "BeforeChange", "ChangeHistory", "Region=",     "Exclude=",
-    "Ignore=",     "LinkTargets=", "Render=",      "LastError=",    "Failures="};
+    "Ignore=",     "LinkTargets=", "Render=",      "LastError=",    "Failures=",   "Interval="};
 
 constexpr const char* UnknownStamp = "<unknown>";
 
@@ -336,6 +337,9 @@ private:
         case KeyFailures:
             watch.Failures = std::max(ParseInteger(value).value_or(0), 0);
             break;
+        case KeyInterval:
+            watch.Interval = IntervalMinutes(value);
+            break;
         default:
             break;
         }
@@ -346,6 +350,13 @@ private:
     // reads as off.
     static std::int32_t Switch(const std::string& value) {
         return ParseInteger(value).value_or(0) != 0 ? 1 : 0;
+    }
+
+    // An interval the window could not have set (none, negative, past the longest) leaves the
+    // watch at the settings' interval rather than stopping the load.
+    static std::int32_t IntervalMinutes(const std::string& value) {
+        const std::int32_t minutes = ParseInteger(value).value_or(0);
+        return minutes > 0 && minutes <= LongestWatchInterval ? minutes : 0;
     }
 
     // Only loading converts older stamps; a merge takes them as they are.

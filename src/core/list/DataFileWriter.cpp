@@ -79,6 +79,7 @@ public:
         KeyIfSet("Render=", w.Render);
         KeyIfSet("LastError=", w.LastError);
         KeyIfSet("Failures=", w.Failures);
+        KeyIfSet("Interval=", w.Interval);
         Line("}");
         Flush();
     }

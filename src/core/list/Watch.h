@@ -10,6 +10,8 @@ namespace zelmox {
 inline constexpr std::int32_t ChangedFailed = 999;
 inline constexpr std::int32_t MaxChangeLevel = 4;
 inline constexpr std::size_t MaxChangeHistory = 20;
+// The longest interval of a watch of its own, in minutes: the longest Auto Scan interval.
+inline constexpr std::int32_t LongestWatchInterval = 35'791;
 
 // Scan types: how a change is detected.
 enum ScanTypes : std::int32_t {
@@ -50,6 +52,8 @@ struct TWatch {
     std::string LastError;
     // Failed scans in a row.
     std::int32_t Failures = 0;
+    // Minutes between two checks of this watch; 0 for the Auto Scan interval of the settings.
+    std::int32_t Interval = 0;
 
     bool operator==(const TWatch&) const = default;
 };

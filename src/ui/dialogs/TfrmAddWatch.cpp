@@ -10,6 +10,7 @@
 #include "ui/common/FieldLabel.h"
 #include "ui/common/FixedSizeWindow.h"
 #include "ui/common/Ports.h"
+#include "ui/dialogs/CheckEveryField.h"
 #include "ui/dialogs/VisibleTextPanel.h"
 
 #include <QButtonGroup>
@@ -137,6 +138,8 @@ void TfrmAddWatch::BuildControls() {
     cbRender_ = new QCheckBox(QStringLiteral("Run the page's &scripts"));
     cbRender_->setObjectName(QStringLiteral("cbRender"));
     layout->addWidget(cbRender_);
+    checkEvery_ = new CheckEveryField;
+    layout->addWidget(checkEvery_);
 
     checking_ = new QLabel(QStringLiteral("Checking the address..."));
     checking_->setObjectName(QStringLiteral("lChecking"));
@@ -215,6 +218,7 @@ void TfrmAddWatch::Fill(const TWatch& watch) {
     pFilters_->Fill(watch);
     cbManual_->setChecked(watch.Manual == 1);
     cbRender_->setChecked(watch.Render == 1);
+    checkEvery_->SetMinutes(watch.Interval);
     // With its keywords in place, a keyword watch can be confirmed as it stands.
     rbScanType1Click();
 }
@@ -229,6 +233,7 @@ void TfrmAddWatch::ReadResult(TWatch& watch) const {
     watch.Address = StoreText(ePageAddress_->text());
     watch.Manual = cbManual_->isChecked() ? 1 : 0;
     watch.Render = cbRender_->isChecked() ? 1 : 0;
+    watch.Interval = checkEvery_->Minutes();
     watch.ScanType = CheckedScanType();
     watch.Keyword.clear();
     if (watch.ScanType == ScanKeywords) {

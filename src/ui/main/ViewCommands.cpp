@@ -5,6 +5,7 @@
 #include "ui/common/DisplayText.h"
 #include "ui/main/ControlState.h"
 #include "ui/main/MainView.h"
+#include "ui/main/NextCheck.h"
 #include "ui/main/PopupMenu.h"
 #include "ui/viewers/TfrmComparison.h"
 #include "ui/viewers/TfrmDifferences.h"
@@ -136,7 +137,9 @@ void ViewCommands::miDifferencesClick() {
 // The placeholder of an empty section has a page too: every field empty.
 void ViewCommands::sbInfoClick() {
     if (const WatchRow* row = SelectedRow()) {
-        ShowWatchInformation(row->Object, workspace_.SnapshotFolder(), view_.DialogParent());
+        ShowWatchInformation(row->Object, workspace_.SnapshotFolder(), view_.DialogParent(),
+                             row->HoldsWatch() ? NextCheckStamp(workspace_, row->Object.Watch)
+                                               : std::string());
     }
 }
 

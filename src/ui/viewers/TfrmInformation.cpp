@@ -84,7 +84,7 @@ QLabel* MakeLabel(const QString& caption, QWidget* buddy) {
 } // namespace
 
 TfrmInformation::TfrmInformation(const TWatchObject& object, const std::string& dataFolder,
-                                 QWidget* parent)
+                                 QWidget* parent, const std::string& nextCheck)
     : QDialog(parent) {
     setObjectName(QStringLiteral("frmInformation"));
     setWindowTitle(QStringLiteral("Information"));
@@ -105,6 +105,9 @@ TfrmInformation::TfrmInformation(const TWatchObject& object, const std::string& 
 
     int row = 0;
     std::vector<InformationLine> lines = WatchInformation(object, dataFolder);
+    if (!nextCheck.empty()) {
+        lines.push_back({"Next Check", nextCheck});
+    }
     for (InformationLine& line : FilterAndErrorLines(object.Watch)) {
         lines.push_back(std::move(line));
     }
@@ -153,8 +156,8 @@ TfrmInformation::TfrmInformation(const TWatchObject& object, const std::string& 
 }
 
 void ShowWatchInformation(const TWatchObject& object, const std::string& dataFolder,
-                          QWidget* parent) {
-    TfrmInformation page(object, dataFolder, parent);
+                          QWidget* parent, const std::string& nextCheck) {
+    TfrmInformation page(object, dataFolder, parent, nextCheck);
     page.exec();
 }
 

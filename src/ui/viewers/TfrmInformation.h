@@ -16,13 +16,14 @@ public:
     static constexpr int ClientWidth = 601;
     static constexpr int ClientHeight = 386;
 
-    // dataFolder is where the snapshot files are looked for.
+    // dataFolder is where the snapshot files are looked for; nextCheck, when given, is when the
+    // watch is next due.
     TfrmInformation(const TWatchObject& object, const std::string& dataFolder,
-                    QWidget* parent = nullptr);
+                    QWidget* parent = nullptr, const std::string& nextCheck = {});
 };
 
 // Shows the information page of a watch and returns when the user has closed it.
 void ShowWatchInformation(const TWatchObject& object, const std::string& dataFolder,
-                          QWidget* parent);
+                          QWidget* parent, const std::string& nextCheck = {});
 
 } // namespace zelmox

@@ -1,4 +1,4 @@
-#include "scan/AutoScanSchedule.h"
+#include "workspace/AutoScanSchedule.h"
 
 #include "FakeTimer.h"
 

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "core/base/Clock.h"
+#include "core/list/Watch.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zelmox {
+
+// A local calendar time as seconds from a fixed day, read as it stands: the stamps of a list are
+// local times without a zone, and the schedule only compares and adds to them.
+std::int64_t CalendarSeconds(const LocalTime& time);
+LocalTime FromCalendarSeconds(std::int64_t seconds);
+// A stamp as the list writes it, "YYYY/MM/DD HH:MM.SS"; nothing for "n/a", "<unknown>" or a
+// hand-edited text that is no time.
+std::optional<LocalTime> ParseTimeStamp(std::string_view stamp);
+
+// An interval as a command line gives it: a whole number and m, h or d ("30m", "2h", "1d"), from
+// a minute to LongestWatchInterval; "default" is 0, the settings' interval. Nothing, with a
+// message in error, for anything else.
+std::optional<std::int32_t> ParseEvery(std::string_view text, std::string& error);
+
+// When a watch is due. A watch is checked its interval (its own, else the settings') after its
+// last check, moved by up to a tenth of the interval either way so that the watches of a large
+// list, checked together once, drift apart. The shift is drawn from the watch and its last check,
+// so every program that reads the list (the window, each run of zelmox-cli) finds the same time.
+// A watch not checked since it was added is first due anywhere within its first interval.
+class WatchSchedule {
+public:
+    // defaultMilliseconds: the Auto Scan interval of the settings.
+    static std::int64_t IntervalSeconds(const TWatch& watch, std::int64_t defaultMilliseconds);
+    // The last time a scan asked for the page, whether it answered or not.
+    static std::optional<std::int64_t> LastCheck(const TWatch& watch);
+    // In calendar seconds; nothing for a manual watch, which is never fetched.
+    static std::optional<std::int64_t> NextDue(const TWatch& watch, std::int64_t intervalSeconds);
+    // A last check later than now means the clock was set back: the watch is due rather than
+    // waiting out the time the clock went back.
+    static bool IsDue(const TWatch& watch, std::int64_t now, std::int64_t intervalSeconds);
+};
+
+} // namespace zelmox
