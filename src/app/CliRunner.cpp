@@ -261,8 +261,9 @@ TWatch CliRunner::ChangedWatch(TWatch watch) const {
     if (given("--description")) {
         watch.Description = arguments_.Description;
     }
-    if (given("--scan-type")) {
+    if (given("--scan-type") && watch.ScanType != arguments_.ScanType) {
         watch.ScanType = arguments_.ScanType;
+        StartWatchAfresh(watch, GetTimeStamp(workspace_.Time()));
     }
     if (given("--keyword")) {
         watch.Keyword = arguments_.Keywords;

@@ -3,6 +3,7 @@
 #include "core/rules/ScanRules.h"
 #include "core/snapshots/SnapshotStore.h"
 #include "scan/HttpClient.h"
+#include "scan/ServerManners.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
@@ -99,9 +100,11 @@ void Scanner::PlanTab(int tab) {
         planned.Tab = tab;
         planned.Row = row;
         planned.Address = QByteArray::fromStdString(watchRow.Cells[ColAddress]);
-        planned.NeedsFetch = watchRow.HoldsWatch() && watchRow.Object.Watch.Manual == 0 &&
-                             (!fetches_ || fetches_(watchRow.Object.Watch));
-        planned.RunScripts = watchRow.HoldsWatch() && watchRow.Object.Watch.Render != 0;
+        const TWatch& watch = watchRow.Object.Watch;
+        planned.NeedsFetch = watchRow.HoldsWatch() && watch.Manual == 0 &&
+                             (!fetches_ || fetches_(watch)) && !ServerManners::Waits(watch, clock_);
+        planned.RunScripts = watchRow.HoldsWatch() && watch.Render != 0;
+        planned.Conditions = ServerManners::ConditionsFor(watch, planned.RunScripts);
         planned.Host = planned.NeedsFetch ? FetchHost(planned.Address) : QString();
         plan_.push_back(std::move(planned));
     }
@@ -136,7 +139,7 @@ void Scanner::StartFetch(std::size_t index) {
         ++hostLoad_[planned.Host];
     }
     planned.Fetch = SourceFor(planned.Address, planned.RunScripts, source_, rendering_)
-                        .FetchContent(planned.Address);
+                        .FetchIfChanged(planned.Address, planned.Conditions);
     connect(planned.Fetch, &ContentFetch::Finished, this,
             [this, index](const FetchResult& result) { OnFetched(index, result); });
     connect(planned.Fetch, &ContentFetch::Received, this,
@@ -155,8 +158,10 @@ void Scanner::OnFetched(std::size_t index, const FetchResult& result) {
         return;
     }
     planned.Done = true;
-    planned.Ok = result.Ok && !result.Content.isEmpty();
+    planned.Ok = result.Ok && (!result.Content.isEmpty() || result.NotModified);
     planned.Content = result.Content;
+    planned.Reply = result;
+    planned.Reply.Content.clear();
     planned.ContentType = result.ContentType;
     planned.FailureReason = result.Ok ? EmptyPageReason : result.Reason.toStdString();
     heldBytes_ += planned.Content.size();
@@ -273,7 +278,18 @@ bool Scanner::ApplyRow(PlannedRow& planned) {
         return true;
     }
     if (!planned.Ok) {
-        RecordFailure(planned, row, planned.FailureReason);
+        RecordFailure(planned, row,
+                      ServerManners::KeepRetryAfter(row.Object.Watch, planned.Reply,
+                                                    planned.FailureReason, clock_));
+        return true;
+    }
+    if (planned.Reply.NotModified) {
+        // The page is as the last scan left it: only the check is recorded.
+        const int failedBefore = row.Object.Watch.Failures;
+        RecordFetchedContent(row, {}, 0, clock_);
+        if (failedBefore > 0) {
+            emit AnswersAgain(planned.Tab, planned.Row, failedBefore);
+        }
         return true;
     }
     StartPageWork(planned, row.Object.Watch);
@@ -319,6 +335,9 @@ void Scanner::FinishPageRow() {
         }
         ++tabChanges_[static_cast<std::size_t>(planned.Tab)];
         ++scanChanges_;
+    }
+    if (work.Outcome.Failure.empty()) {
+        ServerManners::KeepValidators(row.Object.Watch, planned.Reply);
     }
     if (failedBefore > 0 && row.Object.Watch.Failures == 0) {
         emit AnswersAgain(planned.Tab, planned.Row, failedBefore);

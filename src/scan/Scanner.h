@@ -105,6 +105,10 @@ private:
         // The reply's Content-Type, whose charset the page is read in; why a fetch failed.
         QByteArray ContentType;
         std::string FailureReason;
+        // What the request asks to spare an unchanged page, and what the reply told besides its
+        // body (a 304, validators, a pause asked for).
+        FetchConditions Conditions;
+        FetchResult Reply;
         ContentFetch* Fetch = nullptr;
         // What the fetch in flight has brought in so far.
         qint64 Received = 0;

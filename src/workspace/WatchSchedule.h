@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/base/Clock.h"
+#include "core/base/StampTime.h"
 #include "core/list/Watch.h"
 
 #include <cstdint>
@@ -9,14 +9,6 @@
 #include <string_view>
 
 namespace zelmox {
-
-// A local calendar time as seconds from a fixed day, read as it stands: the stamps of a list are
-// local times without a zone, and the schedule only compares and adds to them.
-std::int64_t CalendarSeconds(const LocalTime& time);
-LocalTime FromCalendarSeconds(std::int64_t seconds);
-// A stamp as the list writes it, "YYYY/MM/DD HH:MM.SS"; nothing for "n/a", "<unknown>" or a
-// hand-edited text that is no time.
-std::optional<LocalTime> ParseTimeStamp(std::string_view stamp);
 
 // An interval as a command line gives it: a whole number and m, h or d ("30m", "2h", "1d"), from
 // a minute to LongestWatchInterval; "default" is 0, the settings' interval. Nothing, with a

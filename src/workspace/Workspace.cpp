@@ -5,6 +5,7 @@
 #include "core/snapshots/SnapshotStore.h"
 #include "scan/Importer.h"
 #include "scan/QtIntervalTimer.h"
+#include "scan/ServerManners.h"
 #include "settings/PrivateFolder.h"
 #include "settings/SettingsFile.h"
 #include "workspace/WatchSchedule.h"
@@ -258,6 +259,7 @@ void Workspace::EndAdd(TWatch record, int tab, const FetchResult& result) {
     const std::string_view bytes(result.Content.constData(),
                                  static_cast<std::size_t>(result.Content.size()));
     RecordFirstContent(record, bytes, *clock_, result.ContentType.toStdString());
+    ServerManners::KeepValidators(record, result);
     outcome.SnapshotFolder = SnapshotFolder();
     outcome.SnapshotsSaved = WriteInitialSnapshots(outcome.SnapshotFolder, record, bytes);
     outcome.FirstContent = result.Content;

@@ -567,6 +567,10 @@ TEST_F(DataFileTest, FilterAndFailureKeysFollowTheHistoryInTheirOrderOnlyWhenSet
         "LastError=2007/02/03 09:05.07 region not found",
         "Failures=3",
         "Interval=120",
+        "ETag=W/\"5e1-17a\"",
+        "LastModified=Fri, 31 Dec 9999 23:59:59 GMT",
+        "NoConditional=1",
+        "RetryAfter=2007/02/03 10:05.07",
         "}",
         "",
     });
@@ -580,6 +584,10 @@ TEST_F(DataFileTest, FilterAndFailureKeysFollowTheHistoryInTheirOrderOnlyWhenSet
     EXPECT_EQ(watch.LastError, "2007/02/03 09:05.07 region not found");
     EXPECT_EQ(watch.Failures, 3);
     EXPECT_EQ(watch.Interval, 120);
+    EXPECT_EQ(watch.ETag, "W/\"5e1-17a\"");
+    EXPECT_EQ(watch.LastModified, "Fri, 31 Dec 9999 23:59:59 GMT");
+    EXPECT_EQ(watch.NoConditional, 1);
+    EXPECT_EQ(watch.RetryAfter, "2007/02/03 10:05.07");
     const std::string copy = dir_.File("copy.zelmox");
     ASSERT_TRUE(SaveData(model_, copy).Ok);
     EXPECT_EQ(ReadFile(copy), everyKey);
@@ -594,6 +602,10 @@ TEST_F(DataFileTest, FilterAndFailureKeysFollowTheHistoryInTheirOrderOnlyWhenSet
     loaded.LastError.clear();
     loaded.Failures = 0;
     loaded.Interval = 0;
+    loaded.ETag.clear();
+    loaded.LastModified.clear();
+    loaded.NoConditional = 0;
+    loaded.RetryAfter.clear();
     ASSERT_TRUE(SaveData(model_, copy).Ok);
     const std::size_t history = everyKey.find("ChangeHistory=");
     EXPECT_EQ(ReadFile(copy), everyKey.substr(0, everyKey.find("\r\n", history) + 2) + "}\r\n\r\n");
@@ -617,20 +629,31 @@ TEST_F(DataFileTest, ListsWithoutTheNewKeysSaveAsTheyWereWritten) {
 
 TEST_F(DataFileTest, NewKeysNeverStopALoadAndUnknownKeysAreSkipped) {
     const struct {
-        const char* line;
+        std::string line;
         std::int32_t linkTargets;
         std::int32_t render;
         std::int32_t failures;
         std::int32_t interval = 0;
     } cases[] = {
-        {"Interval=1", 0, 0, 0, 1},   {"Interval=35791", 0, 0, 0, 35'791},
-        {"Interval=35792", 0, 0, 0},  {"Interval=0", 0, 0, 0},
-        {"Interval=-30", 0, 0, 0},    {"Interval=2h", 0, 0, 0},
-        {"Failures=abc", 0, 0, 0},    {"Failures=-4", 0, 0, 0},
-        {"Failures=", 0, 0, 0},       {"Failures=12", 0, 0, 12},
-        {"LinkTargets=yes", 0, 0, 0}, {"LinkTargets=2", 1, 0, 0},
-        {"Render=1x", 0, 0, 0},       {"Render=-1", 0, 1, 0},
-        {"Future=1", 0, 0, 0},        {"Failures=99999999999", 0, 0, 0},
+        {"Interval=1", 0, 0, 0, 1},
+        {"Interval=35791", 0, 0, 0, 35'791},
+        {"Interval=35792", 0, 0, 0},
+        {"Interval=0", 0, 0, 0},
+        {"Interval=-30", 0, 0, 0},
+        {"Interval=2h", 0, 0, 0},
+        {"ETag=" + std::string(LongestValidator + 1, 'e'), 0, 0, 0},
+        {"ETag=\"a\x1b]0;x\x07\"", 0, 0, 0},
+        {"RetryAfter=9999/99/99 99:99.99", 0, 0, 0},
+        {"Failures=abc", 0, 0, 0},
+        {"Failures=-4", 0, 0, 0},
+        {"Failures=", 0, 0, 0},
+        {"Failures=12", 0, 0, 12},
+        {"LinkTargets=yes", 0, 0, 0},
+        {"LinkTargets=2", 1, 0, 0},
+        {"Render=1x", 0, 0, 0},
+        {"Render=-1", 0, 1, 0},
+        {"Future=1", 0, 0, 0},
+        {"Failures=99999999999", 0, 0, 0},
     };
     for (const auto& c : cases) {
         const DataFileResult result = Load(OneWatch({"Address=http://a/", c.line, "Manual=1"}));
@@ -639,6 +662,8 @@ TEST_F(DataFileTest, NewKeysNeverStopALoadAndUnknownKeysAreSkipped) {
         EXPECT_EQ(Only().Render, c.render) << c.line;
         EXPECT_EQ(Only().Failures, c.failures) << c.line;
         EXPECT_EQ(Only().Interval, c.interval) << c.line;
+        EXPECT_EQ(Only().ETag, "") << c.line;
+        EXPECT_EQ(Only().RetryAfter, "") << c.line;
         EXPECT_EQ(Only().Manual, 1) << "the lines after it are read: " << c.line;
     }
 }

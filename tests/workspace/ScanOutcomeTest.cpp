@@ -325,5 +325,42 @@ TEST_F(ScanOutcomeTest, ADueScanFetchesOnlyTheWatchesWhoseTimeHasCome) {
     EXPECT_EQ(server.TotalHits(), 5);
 }
 
+// The reply's validators go back with the next scan's request; a 304 then renews the check and
+// touches nothing else, and a server that asks for a pause is left alone until then by any scan.
+TEST_F(ScanOutcomeTest, UnchangedPagesAreAskedForConditionallyAndPausesAreKept) {
+    server.SetReplies("/p", {PageReply::Ok("<p>one</p>").With("ETag", "\"v1\""),
+                             PageReply::Error(304, ""),
+                             PageReply::Error(429, "busy").With("Retry-After", "3600"),
+                             PageReply::Ok("<p>two</p>")});
+    Append(PageWatch(server.Url("/p")));
+    clock.Set({2026, 5, 10, 12, 0, 0});
+    ASSERT_TRUE(Scan());
+    EXPECT_EQ(WatchAt(1).ETag, "\"v1\"");
+    const TWatch first = WatchAt(1);
+
+    clock.Set({2026, 5, 10, 12, 30, 0});
+    ASSERT_TRUE(Scan());
+    TWatch renewed = first;
+    renewed.LastScan = "2026/05/10 12:30.00";
+    EXPECT_EQ(WatchAt(1), renewed) << "a 304 renews the check only";
+    EXPECT_EQ(workspace.FailedFetches(), 0);
+    EXPECT_EQ(workspace.TotalChanges(), 0);
+
+    ASSERT_TRUE(Scan());
+    EXPECT_EQ(WatchAt(1).RetryAfter, "2026/05/10 13:30.00");
+    EXPECT_NE(WatchAt(1).LastError.find("not asked again before 2026/05/10 13:30.00"),
+              std::string::npos)
+        << WatchAt(1).LastError;
+    clock.Set({2026, 5, 10, 13, 29, 59});
+    ASSERT_TRUE(Scan());
+    EXPECT_EQ(server.Hits("/p"), 3) << "not asked before the time it gave";
+    clock.Set({2026, 5, 10, 13, 30, 1});
+    ASSERT_TRUE(Scan());
+    EXPECT_EQ(server.Hits("/p"), 4);
+    EXPECT_EQ(workspace.TotalChanges(), 1);
+    EXPECT_EQ(WatchAt(1).RetryAfter, "");
+    EXPECT_EQ(WatchAt(1).ETag, "") << "the new version sent none";
+}
+
 } // namespace
 } // namespace zelmox::test

@@ -80,6 +80,10 @@ public:
         KeyIfSet("LastError=", w.LastError);
         KeyIfSet("Failures=", w.Failures);
         KeyIfSet("Interval=", w.Interval);
+        KeyIfSet("ETag=", w.ETag);
+        KeyIfSet("LastModified=", w.LastModified);
+        KeyIfSet("NoConditional=", w.NoConditional);
+        KeyIfSet("RetryAfter=", w.RetryAfter);
         Line("}");
         Flush();
     }

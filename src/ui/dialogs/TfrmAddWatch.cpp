@@ -423,12 +423,7 @@ TWatch ExecuteEditWatch(const TWatch& watch, const TSettings& settings, UserProm
     TWatch edited = watch;
     dialog.ReadResult(edited);
     if (edited.Address != watch.Address || edited.ScanType != watch.ScanType) {
-        edited.Added = GetTimeStamp(clock);
-        edited.LastScan = "n/a";
-        edited.LastChange = "n/a";
-        edited.MD5.clear();
-        edited.BeforeSize = 0;
-        edited.AfterSize = 0;
+        StartWatchAfresh(edited, GetTimeStamp(clock));
     }
     edited.AddressMD5 = ComputeAddressMD5(edited);
     return edited;
