@@ -174,6 +174,9 @@ protected:
         ports.Shell = &shell;
         ports.Tray = &tray;
         ports.Notices = &notifier;
+        // One Auto Scan timer serves one workspace at a time: the old one lets go of it first.
+        window.reset();
+        workspace.reset();
         workspace = std::make_unique<Workspace>(
             paths, WorkspacePorts{.Time = &clock, .AutoScanTimer = &autoScanTimer});
         window =
