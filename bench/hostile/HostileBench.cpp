@@ -97,6 +97,19 @@ std::string OrdinaryPage(std::size_t bytes) {
     return page + "</div></body></html>\n";
 }
 
+// Formatting elements with attributes, three of each kind, opened inside a block that a parser
+// then ends (by its end tag, or for a paragraph by the next one) and reopens them after it.
+std::string Formatting(const std::string& block) {
+    std::string open = "<" + block + ">";
+    for (const char* tag : {"b", "i", "u", "s", "em", "strong", "code", "tt", "small", "big",
+                            "font", "strike", "nobr"}) {
+        for (int copy = 0; copy < 3; ++copy) {
+            open += "<" + std::string(tag) + " class=\"c" + std::to_string(copy) + "\">";
+        }
+    }
+    return open;
+}
+
 struct PageKind {
     const char* Name;
     std::function<std::string(std::size_t)> Build;
@@ -122,16 +135,10 @@ std::vector<PageKind> Kinds() {
          [=](std::size_t n) { return Repeated(n, body, "<a href=\"/x\">y</a>", end); }},
         {"reopened-formatting",
          [=](std::size_t n) {
-             // Formatting elements a block closed, which a parser reopens inside every paragraph.
-             std::string open = body + "<div>";
-             for (const char* tag : {"b", "i", "u", "s", "em", "strong", "code", "tt", "small",
-                                     "big", "font", "strike", "nobr"}) {
-                 for (int copy = 0; copy < 3; ++copy) {
-                     open += "<" + std::string(tag) + " class=\"c" + std::to_string(copy) + "\">";
-                 }
-             }
-             return Repeated(n, open + "</div>", "<p>x", end);
+             return Repeated(n, body + Formatting("div") + "</div>", "<p>x", end);
          }},
+        {"reopened-by-paragraphs",
+         [=](std::size_t n) { return Repeated(n, body + Formatting("p"), "<p>x", end); }},
         {"less-than-flood", [=](std::size_t n) { return Repeated(n, body + "<p>", "<<", end); }},
         {"raw-less-than-flood",
          [=](std::size_t n) { return Repeated(n, body + "<plaintext>", "<a", ""); }},

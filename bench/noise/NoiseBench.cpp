@@ -5,7 +5,8 @@
 // The pages are the HTML documentation that Debian packages install under /usr/share/doc (the
 // benchmark says which it used, and stops when there is none). Into each page go, as a site would
 // put them: a "generated at" time stamp, a CSRF token in a hidden input, cache-busting "?v=" on a
-// script and a style sheet, an inline analytics script with a session id, a rotating teaser block,
+// script and a style sheet, an inline analytics script with a session id, a rotating teaser block
+// at the top, a rotating offer block at the end of the body (where sites put related articles),
 // a visitor counter and a build-hash comment; one kind of noise at a time then changes, as does
 // the markup's indentation and attribute order. The real changes are made in the page's own
 // content: an edited sentence, an added paragraph, a changed number, a changed link target.
@@ -165,12 +166,13 @@ struct Noise {
     int TokenLoad = 0;
     int SessionLoad = 0;
     int TeaserLoad = 0;
+    int OfferLoad = 0;
     int VisitorsLoad = 0;
     int VersionDeploy = 0;
     int HashDeploy = 0;
     bool Reindented = false;
 
-    static Noise AtLoad(int load) { return {load, load, load, load, load, 0, 0, false}; }
+    static Noise AtLoad(int load) { return {load, load, load, load, load, load, 0, 0, false}; }
 
     std::string Stamp() const {
         const int seconds = 5 + 7 * StampLoad;
@@ -186,6 +188,15 @@ struct Noise {
             "Five tips for faster builds",     "What changed in the new format",
             "A short history of the project",  "Join the next translation sprint"};
         return teasers[TeaserLoad % 6];
+    }
+    // Related articles and offers at the end of the body, a different number of them each time.
+    std::string Offer() const {
+        static const char* const offers[] = {
+            "<h3>Related</h3><p>Build systems compared</p><p>Ten years of the format</p>",
+            "<h3>Related</h3><p>A guide to the new syntax</p>",
+            "<h3>Related</h3><p>Packaging for beginners</p><p>Ask the "
+            "maintainers</p><p>Events</p>"};
+        return offers[OfferLoad % 3];
     }
     std::string Visitors() const { return std::to_string(10234 + 3 * VisitorsLoad); }
     std::string BuildHash() const { return HashDeploy == 0 ? "9c1e77b" : "0d4f22a"; }
@@ -214,7 +225,8 @@ public:
         const std::string bottom = "\n<div class=\"zx-footer\"><p>" + Facts(change) +
                                    "</p><p>Visitors: " + noise.Visitors() + "</p>" +
                                    "<script>var visit = {session: \"" + noise.Session() +
-                                   "\"}; track(visit);</script></div>\n";
+                                   "\"}; track(visit);</script></div>\n<aside class=\"promo\">" +
+                                   noise.Offer() + "</aside>\n";
         Insert(page, AfterStartTag(page, "head"), head);
         // At the top of the body, or of a page written without one.
         const std::size_t body = AfterStartTag(page, "body");
@@ -394,6 +406,7 @@ const std::vector<Kind>& Kinds() {
         {"cache-busting ?v=", false, [](Noise& n) { n.VersionDeploy = 1; }},
         {"inline script, session", false, [](Noise& n) { n.SessionLoad = 1; }},
         {"rotating teaser", false, [](Noise& n) { n.TeaserLoad = 1; }},
+        {"rotating block at end", false, [](Noise& n) { n.OfferLoad = 1; }},
         {"visitor counter", false, [](Noise& n) { n.VisitorsLoad = 1; }},
         {"re-indent, attributes", false, [](Noise& n) { n.Reindented = true; }},
         {"build-hash comment", false, [](Noise& n) { n.HashDeploy = 1; }},
@@ -450,9 +463,11 @@ std::vector<Rule> Rules(int& settled) {
          }},
         {"4 typed",
          [](const SitePage&, const std::string& first) {
-             return Watched(
-                 4, first,
-                 {"", "div.zx-teaser", {"Generated at [0-9-]+ [0-9:]+", "Visitors: \\d+"}, false});
+             return Watched(4, first,
+                            {"",
+                             "div.zx-teaser, aside.promo",
+                             {"Generated at [0-9-]+ [0-9:]+", "Visitors: \\d+"},
+                             false});
          }},
         {"4 links",
          [](const SitePage&, const std::string& first) {
@@ -502,7 +517,8 @@ bool ReportAlerts(const Counts& alerts, const std::vector<Rule>& rules, int page
               met;
     }
     for (const char* rule : {"4 learned", "4 typed"}) {
-        for (const char* kind : {"time stamp", "visitor counter", "rotating teaser"}) {
+        for (const char* kind :
+             {"time stamp", "visitor counter", "rotating teaser", "rotating block at end"}) {
             met = Check(at(kind, rule) == 0, std::string(rule) + ": no alert for " + kind) && met;
         }
     }
@@ -599,6 +615,18 @@ void ReportHostile() {
         BestOf(3, [&] {
             zelmox::FilteredVisibleText(line, {}, Address, {"", "", {"(a*)*b", "(a|aa)+$"}, false});
         }));
+    // Each letter a match of its own, told from the longer alternative only at the word's end:
+    // the pattern alone, on the line as the page's text gives it.
+    const zelmox::IgnorePatterns letterByLetter({"\\w+X|\\w"});
+    for (const std::size_t letters : {160000u, 1600000u}) {
+        const std::string word(letters, 'a');
+        const std::string name =
+            std::to_string(letters) + " letters on a line, pattern \\w+X|\\w alone";
+        report(name.c_str(), static_cast<double>(word.size()), BestOf(3, [&] {
+                   std::string line = word;
+                   letterByLetter.Apply(line);
+               }));
+    }
     std::vector<std::string> many(zelmox::MaxIgnorePatterns, "[0-9]+ (items|pages)");
     std::string lines;
     while (lines.size() < (4u << 20)) {

@@ -7,6 +7,7 @@
 #include "StallProbe.h"
 #include "core/base/Clock.h"
 #include "core/list/SectionModel.h"
+#include "core/snapshots/SnapshotStore.h"
 #include "scan/HttpClient.h"
 #include "scan/ScanLog.h"
 #include "scan/Scanner.h"
@@ -77,7 +78,8 @@ int main(int argc, char* argv[]) {
     zelmox::SystemClock clock;
     zelmox::ScanLog log;
     zelmox::HttpClient client;
-    zelmox::Scanner scanner(model, client, clock, log, [&folder] { return folder; });
+    zelmox::SnapshotStore snapshots([&folder] { return folder; }, clock);
+    zelmox::Scanner scanner(model, client, clock, log, snapshots);
     StallProbe probe;
 
     std::printf("Scan of %d pages of %zu MiB (probe every %d ms)\n", pages, bytes >> 20,

@@ -4,6 +4,7 @@
 #include "core/base/LineText.h"
 #include "core/filters/IgnorePatterns.h"
 #include "core/filters/SelectorList.h"
+#include "core/list/Watch.h"
 #include "workspace/WatchSchedule.h"
 
 #include <algorithm>
@@ -14,6 +15,8 @@
 
 namespace zelmox {
 
+const char* const CliHelpHint = "Try 'zelmox-cli --help' for more information.\n";
+
 const char* const CliUsage =
     R"(Usage:
   zelmox-cli scan FILE [--due] [--data-dir DIR] [--jobs N] [--per-host N] [--no-save] [--diff]
@@ -21,11 +24,12 @@ const char* const CliUsage =
   zelmox-cli import FILE LIST [--scan-type 0|1|2|4] [--render] [--data-dir DIR] [--lock-wait S]
   zelmox-cli add FILE ADDRESS [--description TEXT] [--scan-type 0-4] [--keyword WORD]...
                        [--region SELECTORS] [--exclude SELECTORS] [--ignore PATTERN]...
-                       [--link-targets] [--render] [--every 30m|2h|1d] [--data-dir DIR]
-                       [--lock-wait S]
+                       [--link-targets] [--render] [--every 30m|2h|1d] [--seen-before K]
+                       [--data-dir DIR] [--lock-wait S]
   zelmox-cli set FILE WATCH [--every 30m|2h|1d|default] [--description TEXT] [--scan-type 0-4]
                        [--keyword WORD]... [--region SELECTORS] [--exclude SELECTORS]
-                       [--ignore PATTERN]... [--link-targets] [--render] [--lock-wait S]
+                       [--ignore PATTERN]... [--link-targets] [--render] [--seen-before K]
+                       [--lock-wait S]
   zelmox-cli remove FILE WATCH [--lock-wait S]
   zelmox-cli text ADDRESS [--region SELECTORS] [--exclude SELECTORS] [--ignore PATTERN]...
                        [--link-targets] [--render]
@@ -33,6 +37,9 @@ const char* const CliUsage =
                        [--exclude SELECTORS] [--ignore PATTERN]... [--link-targets] [--render]
   zelmox-cli export FILE OUT [--names-only] [--append]
   zelmox-cli list FILE
+  zelmox-cli history FILE WATCH [--data-dir DIR]
+  zelmox-cli show FILE WATCH [--version N] [--data-dir DIR]
+  zelmox-cli diff FILE WATCH [--from N] [--to M] [--data-dir DIR]
   zelmox-cli --help
 
 Commands:
@@ -58,13 +65,23 @@ Commands:
           the filters given: to try them before a watch keeps them. Nothing is stored.
   learn   Loads the page at ADDRESS several times and prints, one per line, the options that
           would hide what changes from one load to the next (--exclude or --ignore, quoted for
-          the shell), or nothing when every load gives the same text. Nothing is stored.
+          the shell), or nothing when every load gives the same text. When the loads still
+          differ with them, the lines that differ go to standard error and the exit status is 3.
+          Nothing is stored.
   export  Writes the address of every row of FILE to the text file OUT, one per line: the whole
           address, or with --names-only its last part. OUT is replaced, or with --append added to.
   list    Prints one line per watch: section, status, address, description, last check, last
           change and the reason of its last failed scan (empty when none), separated by tabs.
           Control characters in a field are written as escapes (\t, \n, \r, \x1b, ...), and a
           backslash as \\.
+  history Prints one line per kept version of WATCH, oldest first: its number (1 the oldest
+          kept), its time, its size in bytes and the first 8 digits of its SHA-256 digest,
+          separated by tabs. WATCH is an address (of one watch of FILE) or #N (the watch on
+          line N of list).
+  show    Writes the content of a kept version of WATCH (--version N, else the latest) on
+          standard output, byte for byte; to a terminal, with its control characters as escapes.
+  diff    Prints a unified difference of the visible text of two kept versions of WATCH (--from
+          N and --to M, else the two latest), as scan --diff does.
 
 Options:
   --due            scan only the watches whose time has come: those with an interval of their own
@@ -73,7 +90,8 @@ Options:
                    large list spreads out
   --every I        how often the watch is checked by scan --due and Auto Scan: a whole number of
                    minutes (m), hours (h) or days (d), at most 35791m (24 days 20 hours)
-  --data-dir DIR   the folder of the snapshot files; by default the one the settings give
+  --data-dir DIR   the folder of the snapshot files and their history; by default the one the
+                   settings give
   --jobs N         fetches in flight at once (default 64; 1 fetches one page at a time)
   --per-host N     fetches in flight at once to one host (default 4)
   --no-save        scan without saving FILE or changing any snapshot file: the log and --diff
@@ -97,6 +115,8 @@ Options:
   --link-targets   the text holds each link's target after its text
   --render         runs the page's scripts before its text is read (web addresses only), and the
                    watch keeps doing so
+  --seen-before K  a page that comes back to one of its last K kept versions is no change (for
+                   pages that flip between states; the scan log says "Seen before: <address>")
   --fetches N      how many loads learn compares (default 3, from 2 to 10)
   --wait SECONDS   how long learn waits between two loads (default 3, at most 600)
 
@@ -113,7 +133,8 @@ never writes.
 Exit status: 0 when the command ran; 1 when FILE or another file cannot be read or written (a
 snapshot file included: the list is saved all the same), a number in FILE is malformed, FILE
 stayed in use by another Zelmox program, a page could not be fetched (add, text, learn) or the
-region matches nothing on it (text, learn); 2 for a wrong command line.
+region matches nothing on it (text, learn); 2 for a wrong command line; 3 when learn's filters
+leave the loads different.
 )";
 
 namespace {
@@ -213,6 +234,10 @@ const std::map<std::string, OptionRule>& Options() {
         {"--scan-type", Count("--scan-type", &CliArguments::ScanType, 0, ScanVisibleText)},
         {"--fetches", Count("--fetches", &CliArguments::Fetches, 2, MostLearnFetches)},
         {"--wait", Count("--wait", &CliArguments::WaitSeconds, 0, LongestLearnWait)},
+        {"--seen-before", Count("--seen-before", &CliArguments::SeenBefore, 0, MaxSeenBefore)},
+        {"--version", Count("--version", &CliArguments::Version, 1)},
+        {"--from", Count("--from", &CliArguments::From, 1)},
+        {"--to", Count("--to", &CliArguments::To, 1)},
         {"--no-save", Flag(&CliArguments::NoSave)},
         {"--due", Flag(&CliArguments::Due)},
         {"--every", Every()},
@@ -233,7 +258,7 @@ const std::map<std::string, OptionRule>& Options() {
          {true,
           [](CliArguments& parsed, const std::string& value, std::string& error) {
               if (const std::string wrong = IgnorePatternError(value); !wrong.empty()) {
-                  error = "--ignore " + Quoted(value) + ": " + wrong;
+                  error = "--ignore " + Quoted(value) + ": " + EscapeControls(wrong);
                   return false;
               }
               parsed.Filters.Ignore.push_back(value);
@@ -289,18 +314,33 @@ const std::map<std::string, CommandShape>& Commands() {
           {&CliArguments::File, &CliArguments::Address},
           "a file name and an address",
           WithFilters({"--description", "--scan-type", "--keyword", "--every", "--data-dir",
-                       "--lock-wait"})}},
+                       "--lock-wait", "--seen-before"})}},
         {"set",
          {CliCommand::Set,
           {&CliArguments::File, &CliArguments::Watch},
           "a file name and a watch",
           WithFilters({"--description", "--scan-type", "--keyword", "--every", "--data-dir",
-                       "--lock-wait"})}},
+                       "--lock-wait", "--seen-before"})}},
         {"remove",
          {CliCommand::Remove,
           {&CliArguments::File, &CliArguments::Watch},
           "a file name and a watch",
           {"--data-dir", "--lock-wait"}}},
+        {"history",
+         {CliCommand::History,
+          {&CliArguments::File, &CliArguments::Watch},
+          "a file name and a watch",
+          {"--data-dir"}}},
+        {"show",
+         {CliCommand::Show,
+          {&CliArguments::File, &CliArguments::Watch},
+          "a file name and a watch",
+          {"--data-dir", "--version"}}},
+        {"diff",
+         {CliCommand::Diff,
+          {&CliArguments::File, &CliArguments::Watch},
+          "a file name and a watch",
+          {"--data-dir", "--from", "--to"}}},
         {"text", {CliCommand::Text, {&CliArguments::Address}, "an address", FilterOptions}},
         {"learn",
          {CliCommand::Learn,
@@ -329,7 +369,12 @@ std::string CombinationError(const CliArguments& parsed) {
         return "the address " + Quoted(parsed.Address) + " holds a control character";
     }
     if (const std::string wrong = IgnoreListError(parsed.Filters.Ignore); !wrong.empty()) {
-        return "--ignore: " + wrong;
+        return "--ignore: " + EscapeControls(wrong);
+    }
+    // Only the visible-text rule reads filters; stored on any other watch they would never apply.
+    if (parsed.Command == CliCommand::Add && parsed.ScanType != ScanVisibleText &&
+        parsed.Filters != TextFilters{}) {
+        return "--region, --exclude, --ignore and --link-targets need --scan-type 4";
     }
     // An import cannot give the keywords the keyword rule looks for.
     if (parsed.Command == CliCommand::Import && parsed.ScanType == ScanKeywords) {

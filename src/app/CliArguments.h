@@ -10,7 +10,21 @@
 
 namespace zelmox {
 
-enum class CliCommand { Help, Scan, Import, Export, List, Add, Text, Learn, Set, Remove };
+enum class CliCommand {
+    Help,
+    Scan,
+    Import,
+    Export,
+    List,
+    Add,
+    Text,
+    Learn,
+    Set,
+    Remove,
+    History,
+    Show,
+    Diff
+};
 
 // How many loads learn compares, at most, and how many seconds it waits between two, at most: a
 // mistyped number must not keep a script waiting for hours.
@@ -25,6 +39,13 @@ struct CliArguments {
     // The page of add, text and learn.
     std::string Address;
     std::string DataDir;
+    // The WATCH of set, remove, history, show and diff: an address, or "#N" for the N-th watch of
+    // list.
+    std::string Watch;
+    // The kept versions show and diff take, numbered from 1 for the oldest; 0 for the default.
+    int Version = 0;
+    int From = 0;
+    int To = 0;
     int Jobs = 64;
     int PerHost = 4;
     int LockWaitSeconds = 60;
@@ -32,6 +53,7 @@ struct CliArguments {
     bool Diff = false;
     bool Notify = false;
     int ScanType = 0;
+    int SeenBefore = 0;
     bool NamesOnly = false;
     bool Append = false;
     std::string Description;
@@ -41,8 +63,6 @@ struct CliArguments {
     bool Render = false;
     int Fetches = 3;
     int WaitSeconds = 3;
-    // The watch of set and remove: its address or #N, its line in list.
-    std::string Watch;
     // --every: minutes, 0 for the settings' interval.
     std::int32_t Every = 0;
     // scan --due: only the watches whose time has come.
@@ -57,5 +77,7 @@ std::optional<CliArguments> ParseCliArguments(const std::vector<std::string>& ar
                                               std::string& error);
 
 extern const char* const CliUsage;
+// What follows the message of a wrong command line, in place of the usage that would bury it.
+extern const char* const CliHelpHint;
 
 } // namespace zelmox

@@ -3,7 +3,7 @@
 #include "app/FilterTrial.h"
 #include "app/ScanDifferences.h"
 #include "app/ScanNotices.h"
-#include "app/SnapshotScratchCopy.h"
+#include "app/VersionCommands.h"
 #include "app/WatchLookup.h"
 #include "core/base/LineText.h"
 #include "core/list/Address.h"
@@ -13,8 +13,10 @@
 
 #include <QCoreApplication>
 #include <filesystem>
+#include <iostream>
 #include <optional>
 #include <ostream>
+#include <unistd.h>
 
 namespace zelmox {
 
@@ -31,7 +33,7 @@ constexpr const char* DesktopEntry = "org.zelmox.Zelmox";
 
 CliRunner::CliRunner(const CliArguments& arguments, const SettingsPaths& paths, std::ostream& out,
                      std::ostream& err, ContentSource* rendering)
-    : arguments_(arguments), out_(out), err_(err), rendering_(rendering),
+    : arguments_(arguments), out_(out), err_(err),
       workspace_(paths, WorkspacePorts{.Rendering = rendering}) {
     workspace_.LoadSettings();
     if (!arguments_.DataDir.empty()) {
@@ -59,6 +61,10 @@ int CliRunner::Run() {
         return Set();
     case CliCommand::Remove:
         return Remove();
+    case CliCommand::History:
+    case CliCommand::Show:
+    case CliCommand::Diff:
+        return Versions();
     case CliCommand::Help:
         out_ << CliUsage;
         return ExitOk;
@@ -130,14 +136,12 @@ int CliRunner::Scan() {
         return ExitFailure;
     }
     // A scan that will not be saved moves a private copy of the snapshot files along: what it
-    // finds is told, and the stored copies stay as they are.
-    std::optional<SnapshotScratchCopy> scratch;
-    if (arguments_.NoSave) {
-        scratch.emplace(workspace_.Model(), workspace_.SnapshotFolder());
-        if (!Reported(scratch->Made())) {
-            return ExitFailure;
-        }
-        workspace_.Settings().CCF = scratch->Folder();
+    // finds is told, and the stored copies and history stay as they are.
+    if (arguments_.NoSave && !Reported(workspace_.UseScratchSnapshots())) {
+        return ExitFailure;
+    }
+    if (const std::string problem = workspace_.Snapshots().HistoryProblem(); !problem.empty()) {
+        err_ << EscapeControls(problem) << '\n';
     }
     std::optional<FreedesktopNotifier> notifier;
     std::optional<ScanNotices> notices;
@@ -157,11 +161,12 @@ int CliRunner::Scan() {
     }
     QCoreApplication::exec();
 
+    // Its lines quote addresses, which a hand-edited list may fill with terminal commands.
     for (const std::string& line : workspace_.Log().Lines()) {
-        out_ << line << '\n';
+        out_ << EscapeControls(line) << '\n';
     }
     if (arguments_.Diff) {
-        out_ << differences.Differences(workspace_.Model(), workspace_.SnapshotFolder());
+        out_ << differences.Differences(workspace_.Model(), workspace_.Snapshots());
     }
     out_.flush();
     if (notices) {
@@ -247,6 +252,7 @@ TWatch CliRunner::NewWatch() const {
     watch.Exclude = arguments_.Filters.Exclude;
     watch.Ignore = arguments_.Filters.Ignore;
     watch.LinkTargets = arguments_.Filters.LinkTargets ? 1 : 0;
+    watch.SeenBefore = arguments_.SeenBefore;
     // A local file has no scripts to run.
     watch.Render = arguments_.Render && IsWebAddress(arguments_.Address) ? 1 : 0;
     watch.Interval = arguments_.Every;
@@ -282,6 +288,9 @@ TWatch CliRunner::ChangedWatch(TWatch watch) const {
     }
     if (given("--render")) {
         watch.Render = IsWebAddress(watch.Address) ? 1 : 0;
+    }
+    if (given("--seen-before")) {
+        watch.SeenBefore = arguments_.SeenBefore;
     }
     // The stored copies are named after the address and the scan type.
     watch.AddressMD5 = ComputeAddressMD5(watch);
@@ -351,12 +360,22 @@ int CliRunner::Add() {
     return outcome.FailureReason.empty() && outcome.SnapshotsSaved ? ExitOk : ExitFailure;
 }
 
+int CliRunner::Versions() {
+    if (!Load()) {
+        return ExitFailure;
+    }
+    const bool toTerminal = &out_ == &std::cout && ::isatty(STDOUT_FILENO) == 1;
+    return VersionCommands(arguments_, workspace_.Model(), workspace_.Snapshots(), out_, err_,
+                           toTerminal)
+        .Run();
+}
+
 int CliRunner::Text() {
-    return FilterTrial(arguments_, workspace_.WebClient(), rendering_, out_, err_).Text();
+    return FilterTrial(arguments_, workspace_.Sources(), out_, err_).Text();
 }
 
 int CliRunner::Learn() {
-    return FilterTrial(arguments_, workspace_.WebClient(), rendering_, out_, err_).Learn();
+    return FilterTrial(arguments_, workspace_.Sources(), out_, err_).Learn();
 }
 
 } // namespace zelmox

@@ -34,6 +34,8 @@ private:
     bool LockLoadAndFind(int& tab, int& row);
     // The watch with the options given to set in place of what it had.
     TWatch ChangedWatch(TWatch watch) const;
+    // history, show and diff.
+    int Versions();
 
     // Loads FILE, reporting on standard error; false when it could not be read.
     bool Load();
@@ -57,7 +59,6 @@ private:
     const CliArguments& arguments_;
     std::ostream& out_;
     std::ostream& err_;
-    ContentSource* rendering_;
     Workspace workspace_;
 };
 

@@ -13,6 +13,9 @@ namespace {
 
 constexpr int ExitOk = 0;
 constexpr int ExitFailure = 1;
+// learn found filters, but with them the loads still differ: a watch would report a change at
+// every scan.
+constexpr int ExitChangesRemain = 3;
 
 std::string_view Bytes(const QByteArray& content) {
     return {content.constData(), static_cast<std::size_t>(content.size())};
@@ -39,10 +42,10 @@ std::string ShellQuoted(const std::string& text) {
     return quoted + "'";
 }
 
-FilterTrial::FilterTrial(const CliArguments& arguments, ContentSource& plain,
-                         ContentSource* rendering, std::ostream& out, std::ostream& err)
-    : arguments_(arguments), source_(SourceFor(QByteArray::fromStdString(arguments.Address),
-                                               arguments.Render, plain, rendering)),
+FilterTrial::FilterTrial(const CliArguments& arguments, const ContentSources& sources,
+                         std::ostream& out, std::ostream& err)
+    : arguments_(arguments),
+      source_(sources.For(QByteArray::fromStdString(arguments.Address), arguments.Render)),
       out_(out), err_(err) {}
 
 void FilterTrial::ReportFailure(const std::string& reason) {
@@ -110,8 +113,11 @@ int FilterTrial::Learn() {
         PrintOption(out_, "--ignore", pattern);
     }
     if (!proposals.Settled) {
-        err_ << "Some changes remain with these filters: the page differs in ways no filter "
-                "found hides.\n";
+        err_ << "Some changes remain with these filters: the loads still differ in these lines:\n";
+        for (const std::string& line : proposals.Differing) {
+            err_ << "  " << EscapeControls(line) << '\n';
+        }
+        return ExitChangesRemain;
     }
     return ExitOk;
 }

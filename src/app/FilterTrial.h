@@ -13,10 +13,9 @@ namespace zelmox {
 // Neither touches a list or a snapshot.
 class FilterTrial {
 public:
-    // plain: where pages come from; rendering: where they come from with --render (none: as
-    // other pages).
-    FilterTrial(const CliArguments& arguments, ContentSource& plain, ContentSource* rendering,
-                std::ostream& out, std::ostream& err);
+    // With --render the page comes from the rendering source, when there is one.
+    FilterTrial(const CliArguments& arguments, const ContentSources& sources, std::ostream& out,
+                std::ostream& err);
 
     int Text();
     int Learn();

@@ -6,6 +6,7 @@
 #include "core/filters/VisibleText.h"
 #include "core/list/SectionModel.h"
 #include "core/snapshots/Snapshot.h"
+#include "core/snapshots/SnapshotStore.h"
 
 #include <set>
 
@@ -43,6 +44,31 @@ std::string NoTextLine(const std::string& copy, const ComparedText& text) {
 
 } // namespace
 
+std::string VersionDifference(const TWatch& watch, const std::string& before,
+                              const std::string& after, const std::string& beforeName,
+                              const std::string& afterName) {
+    const std::string address = EscapeControls(watch.Address);
+    std::string out =
+        "--- " + address + " (" + beforeName + ")\n+++ " + address + " (" + afterName + ")\n";
+    if (SnapshotExtension(watch.Address) != ".html") {
+        return out + "Not a web page: no text to compare.\n";
+    }
+    if (watch.ScanType == ScanVisibleText) {
+        out += FiltersLine(watch);
+    }
+    const ComparedText beforeText = TextOfCopy(watch, before);
+    const ComparedText afterText = TextOfCopy(watch, after);
+    if (!beforeText.Failure.empty() || !afterText.Failure.empty()) {
+        return out + NoTextLine(beforeName, beforeText) + NoTextLine(afterName, afterText);
+    }
+    WorkBudget budget;
+    int wholeStretches = 0;
+    const std::string hunks =
+        UnifiedDifference(beforeText.Lines, afterText.Lines,
+                          CompareLines(beforeText.Lines, afterText.Lines, budget, wholeStretches));
+    return out + (hunks.empty() ? "The visible text is the same.\n" : hunks);
+}
+
 std::string FiltersLine(const TWatch& watch) {
     std::vector<std::string> parts;
     if (!watch.Region.empty()) {
@@ -77,7 +103,7 @@ ScanDifferences::ScanDifferences(const SectionModel& model) {
 }
 
 std::string ScanDifferences::Differences(const SectionModel& model,
-                                         const std::string& folder) const {
+                                         const SnapshotStore& snapshots) const {
     std::string out;
     std::set<std::string> shown;
     for (int tab = 0; tab < model.TabCount(); ++tab) {
@@ -90,32 +116,13 @@ std::string ScanDifferences::Differences(const SectionModel& model,
                 continue;
             }
             const TWatch& watch = object.Watch;
-            const std::string previous = SnapshotFileName(folder, watch, SuffixBefore);
+            const std::string previous = snapshots.FileName(watch, SuffixBefore);
             if (!shown.insert(previous).second) {
                 continue;
             }
-            const std::string address = EscapeControls(watch.Address);
-            out += "--- " + address + " (previous)\n+++ " + address + " (current)\n";
-            if (SnapshotExtension(watch.Address) != ".html") {
-                out += "Not a web page: no text to compare.\n";
-                continue;
-            }
-            if (watch.ScanType == ScanVisibleText) {
-                out += FiltersLine(watch);
-            }
-            const ComparedText before = TextOfCopy(watch, ReadWholeFile(previous));
-            const ComparedText after =
-                TextOfCopy(watch, ReadWholeFile(SnapshotFileName(folder, watch, SuffixAfter)));
-            if (!before.Failure.empty() || !after.Failure.empty()) {
-                out += NoTextLine("previous", before) + NoTextLine("current", after);
-                continue;
-            }
-            WorkBudget budget;
-            int wholeStretches = 0;
-            const std::string hunks =
-                UnifiedDifference(before.Lines, after.Lines,
-                                  CompareLines(before.Lines, after.Lines, budget, wholeStretches));
-            out += hunks.empty() ? "The visible text is the same.\n" : hunks;
+            out += VersionDifference(watch, ReadWholeFile(previous),
+                                     ReadWholeFile(snapshots.FileName(watch, SuffixAfter)),
+                                     "previous", "current");
         }
     }
     return out;

@@ -1,9 +1,8 @@
 #pragma once
 
-#include "workspace/DesktopNotice.h"
-
 namespace zelmox {
 
+class FreedesktopNotifier;
 class Workspace;
 
 // The desktop notices of a scan run from the command line: one per page that crosses the failure
@@ -11,14 +10,15 @@ class Workspace;
 // Nothing stays to answer a button, so the notices offer none.
 class ScanNotices {
 public:
-    ScanNotices(Workspace& workspace, Notifier& notifier);
+    ScanNotices(Workspace& workspace, FreedesktopNotifier& notifier);
 
-    // After the scan: the notice of its changes, when it found any.
+    // After the scan: the notice of its changes, when it found any; returns once the service has
+    // answered every notice of the scan, so that none is cut off when the tool ends.
     void TellChanges();
 
 private:
     Workspace& workspace_;
-    Notifier& notifier_;
+    FreedesktopNotifier& notifier_;
 };
 
 } // namespace zelmox

@@ -61,7 +61,7 @@ int main(int argc, char* argv[]) {
     std::string error;
     const auto parsed = zelmox::ParseCliArguments(arguments, error);
     if (!parsed) {
-        std::cerr << "zelmox-cli: " << error << "\n\n" << zelmox::CliUsage;
+        std::cerr << "zelmox-cli: " << error << '\n' << zelmox::CliHelpHint;
         return 2;
     }
     if (!MayRenderPages(*parsed)) {

@@ -9,13 +9,17 @@ namespace zelmox {
 
 PageLoad::PageLoad(QWebEngineProfile& profile, const QUrl& url, const RenderLimits& limits)
     : limits_(limits), page_(std::make_unique<RenderPage>(profile, requests_)),
-      settle_(*page_, requests_), reader_(*page_, limits.ContentBytes) {
+      settle_(*page_, requests_), memory_(*page_, limits.MemoryBytes),
+      reader_(*page_, limits.ContentBytes) {
     deadline_.setSingleShot(true);
     connect(&deadline_, &QTimer::timeout, this,
             [this] { End(RenderResult::Failed(deadlineReason_)); });
     connect(page_.get(), &QWebEnginePage::loadingChanged, this, &PageLoad::LoadingChanged);
     connect(page_.get(), &QWebEnginePage::renderProcessTerminated, this,
             [this] { End(RenderResult::Failed(RendererEndedReason())); });
+    // The memory's reason comes first: the renderer it ends is then reported gone.
+    connect(&memory_, &MemoryWatch::Exceeded, this,
+            [this] { End(RenderResult::Failed(TooMuchMemoryReason(limits_.MemoryBytes))); });
     connect(&settle_, &SettleWatch::Settled, this, &PageLoad::Settled);
     connect(&reader_, &DocumentReader::Read, this,
             [this](const QByteArray& content) { End(RenderResult::Success(content)); });

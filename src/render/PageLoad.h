@@ -1,6 +1,7 @@
 #pragma once
 
 #include "render/DocumentReader.h"
+#include "render/MemoryWatch.h"
 #include "render/RenderLimits.h"
 #include "render/RenderPage.h"
 #include "render/RenderRequest.h"
@@ -18,8 +19,9 @@ namespace zelmox {
 
 // One page on its way from its address to its serialised document: loading (bounded by the load
 // limit), settling (bounded by the settle limit, counted from the end of the load) and read out
-// (bounded by the read limit). It ends once, through Ended, with the document or the reason why
-// not; it may be deleted at any time, but not from a slot of Ended.
+// (bounded by the read limit), its renderer's memory bounded throughout. It ends once, through
+// Ended, with the document or the reason why not; it may be deleted at any time, but not from a
+// slot of Ended.
 class PageLoad : public QObject {
     Q_OBJECT
 
@@ -42,6 +44,7 @@ private:
     RequestStamp requests_;
     std::unique_ptr<RenderPage> page_;
     SettleWatch settle_;
+    MemoryWatch memory_;
     DocumentReader reader_;
     QTimer deadline_;
     QString deadlineReason_;

@@ -1,8 +1,10 @@
 #include "render/PageRenderer.h"
 
+#include "render/EngineProxy.h"
 #include "render/PageLoad.h"
 #include "render/RenderFailure.h"
 #include "render/RenderProfile.h"
+#include "scan/FetchReasons.h"
 
 #include <QTimer>
 #include <QUrl>
@@ -22,8 +24,9 @@ QUrl WebUrl(const QByteArray& address) {
 
 } // namespace
 
-PageRenderer::PageRenderer(QObject* parent)
-    : QObject(parent), profile_(std::make_unique<RenderProfile>()) {}
+PageRenderer::PageRenderer(const ConnectionSettings& connection, QObject* parent)
+    : QObject(parent), proxy_(EngineProxyOf(connection)),
+      profile_(std::make_unique<RenderProfile>()) {}
 
 PageRenderer::~PageRenderer() {
     for (const QPointer<RenderRequest>& request : waiting_) {
@@ -40,10 +43,20 @@ PageRenderer::~PageRenderer() {
     retired_.clear();
 }
 
+QString PageRenderer::RefusalOf(const QByteArray& address) const {
+    if (WebUrl(address).isEmpty()) {
+        return RefusedAddressReason();
+    }
+    if (!proxy_) {
+        return QString::fromLatin1(ProxyRefusedReason);
+    }
+    return {};
+}
+
 RenderRequest* PageRenderer::Render(const QByteArray& address) {
     auto* request = new RenderRequest(address);
-    if (WebUrl(address).isEmpty()) {
-        request->Report(RenderResult::Failed(RefusedAddressReason()));
+    if (const QString refusal = RefusalOf(address); !refusal.isEmpty()) {
+        request->Report(RenderResult::Failed(refusal));
         return request;
     }
     connect(request, &QObject::destroyed, this, &PageRenderer::DropAbandoned);
@@ -59,6 +72,9 @@ void PageRenderer::StartWaiting() {
         if (!request) {
             continue;
         }
+        // The engine starts with the first profile and may then turn to the system's proxy
+        // configuration; set before every page, the settings' proxy is the one it reads.
+        UseEngineProxy(*proxy_);
         auto load = std::make_unique<PageLoad>(*profile_, WebUrl(request->Address()), limits_);
         connect(load.get(), &PageLoad::Ended, this,
                 [this, load = load.get()](const RenderResult& result) { LoadEnded(load, result); });

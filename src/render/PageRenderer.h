@@ -2,12 +2,15 @@
 
 #include "render/RenderLimits.h"
 #include "render/RenderRequest.h"
+#include "scan/ConnectionSettings.h"
 
 #include <QByteArray>
+#include <QNetworkProxy>
 #include <QObject>
 #include <QPointer>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace zelmox {
@@ -29,7 +32,9 @@ class PageRenderer : public QObject {
 public:
     static constexpr int MostAtOnce = 2;
 
-    explicit PageRenderer(QObject* parent = nullptr);
+    // Its pages go through the proxy the connection settings name. The engine reads the proxy as
+    // a profile first goes on the network, so a renderer keeps the one it was made with.
+    explicit PageRenderer(const ConnectionSettings& connection = {}, QObject* parent = nullptr);
     ~PageRenderer() override;
 
     // Starts (or queues) the render of an http or https address; any other is refused with its
@@ -46,12 +51,17 @@ private:
         std::unique_ptr<PageLoad> Load;
     };
 
+    // Why the address may not be rendered; empty when it may.
+    QString RefusalOf(const QByteArray& address) const;
     void StartWaiting();
     void LoadEnded(const PageLoad* load, const RenderResult& result);
     void Retire(std::vector<Running>::iterator running);
     void DropAbandoned();
 
     RenderLimits limits_;
+    // Nothing when the settings name a proxy the engine cannot use: then every render fails, as
+    // the plain fetch does.
+    const std::optional<QNetworkProxy> proxy_;
     // Declared first, so that it goes last: the engine wants a profile's pages gone before it.
     std::unique_ptr<RenderProfile> profile_;
     std::deque<QPointer<RenderRequest>> waiting_;

@@ -42,9 +42,6 @@ void PrepareOffscreen() {
         qputenv("QT_QUICK_BACKEND", "software");
     }
     AddEngineFlag("--disable-gpu");
-    // The engine reports its graphics set-up at every start; on a terminal or in a cron mail it
-    // is noise. QT_LOGGING_RULES still turns it on.
-    QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
 }
 
 } // namespace
@@ -60,6 +57,9 @@ void PrepareRenderEngine() {
     for (const char* flag : QuietEngineFlags) {
         AddEngineFlag(flag);
     }
+    // The engine reports its graphics set-up at every start, on a display or off-screen; on a
+    // terminal or in a cron mail it is noise. QT_LOGGING_RULES still turns it on.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
 

@@ -1,5 +1,6 @@
 #include "render/RenderFailure.h"
 
+#include "core/base/LineText.h"
 #include "scan/FetchReasons.h"
 
 #include <array>
@@ -133,6 +134,11 @@ QString NotSerialisedReason() {
 
 QString RendererEndedReason() {
     return QStringLiteral("the page's renderer process ended");
+}
+
+QString TooMuchMemoryReason(qint64 limitBytes) {
+    constexpr qint64 MiB = 1024 * 1024;
+    return QStringLiteral("its renderer took more than %1 MiB of memory").arg(limitBytes / MiB);
 }
 
 } // namespace zelmox

@@ -30,5 +30,7 @@ QString NotSettledReason(int limitMs);
 QString NotReadReason(int limitMs);
 QString NotSerialisedReason();
 QString RendererEndedReason();
+// "its renderer took more than 1024 MiB of memory"
+QString TooMuchMemoryReason(qint64 limitBytes);
 
 } // namespace zelmox

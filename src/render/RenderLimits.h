@@ -15,12 +15,17 @@ inline constexpr int ReadLimitMs = 15'000;
 // The largest serialised document a render gives back, as the fetcher caps a body.
 inline constexpr qint64 ContentLimitBytes = 64LL * 1024 * 1024;
 
+// The most memory a page's renderer process may hold; past it the process is ended. Ordinary pages
+// take a tenth of it.
+inline constexpr qint64 RendererMemoryLimitBytes = 1024LL * 1024 * 1024;
+
 // The bounds of one render; tests shorten them.
 struct RenderLimits {
     int LoadMs = LoadLimitMs;
     int SettleMs = SettleLimitMs;
     int ReadMs = ReadLimitMs;
     qint64 ContentBytes = ContentLimitBytes;
+    qint64 MemoryBytes = RendererMemoryLimitBytes;
 };
 
 } // namespace zelmox

@@ -52,12 +52,16 @@ RenderedPages::~RenderedPages() = default;
 
 ContentFetch* RenderedPages::FetchContent(const QByteArray& address) {
     if (!renderer_) {
-        renderer_ = std::make_unique<PageRenderer>();
+        renderer_ = std::make_unique<PageRenderer>(connection_);
     }
     auto* fetch = new RenderedFetch(renderer_->Render(address));
     ++pending_;
     connect(fetch, &QObject::destroyed, this, &RenderedPages::FetchEnded);
     return fetch;
+}
+
+void RenderedPages::ApplyConnectionSettings(const ConnectionSettings& connection) {
+    connection_ = connection;
 }
 
 void RenderedPages::FetchEnded() {

@@ -21,11 +21,14 @@ public:
     ~RenderedPages() override;
 
     ContentFetch* FetchContent(const QByteArray& address) override;
+    // From the next renderer on: the one at work, if any, keeps its proxy to the end of its scan.
+    void ApplyConnectionSettings(const ConnectionSettings& connection) override;
 
 private:
     void FetchEnded();
     void ReleaseIdleRenderer();
 
+    ConnectionSettings connection_;
     std::unique_ptr<PageRenderer> renderer_;
     int pending_ = 0;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "scan/ConnectionSettings.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -107,11 +109,26 @@ public:
         static_cast<void>(conditions);
         return FetchContent(address);
     }
+    // The proxy and its credentials for the fetches started from then on; a source that never
+    // reaches the web ignores them.
+    virtual void ApplyConnectionSettings(const ConnectionSettings& /*settings*/) {}
 };
 
 // Where a watch's content comes from: a web page whose scripts are to run from the rendering
 // source, when the program has one; anything else, local files always, from the plain source.
 ContentSource& SourceFor(const QByteArray& address, bool runScripts, ContentSource& plain,
                          ContentSource* rendering);
+
+// The sources a program fetches from, handed to what fetches outside a scan (the add dialog,
+// "Find changing parts", the live view, text and learn), so that the proxy, rendering and test
+// doubles apply to it as to scans.
+struct ContentSources {
+    ContentSource* Plain = nullptr;
+    ContentSource* Rendering = nullptr;
+
+    ContentSource& For(const QByteArray& address, bool runScripts) const {
+        return SourceFor(address, runScripts, *Plain, Rendering);
+    }
+};
 
 } // namespace zelmox

@@ -1,5 +1,6 @@
 #include "scan/FetchReasons.h"
 
+#include "core/base/LineText.h"
 #include "core/html/PageCharset.h"
 
 #include <QChar>
@@ -25,18 +26,6 @@ QString Seconds(int milliseconds) {
 }
 
 } // namespace
-
-bool IsHiddenCharacter(char32_t character) {
-    switch (QChar::category(character)) {
-    case QChar::Other_Control:
-    case QChar::Other_Format:
-    case QChar::Separator_Line:
-    case QChar::Separator_Paragraph:
-        return true;
-    default:
-        return false;
-    }
-}
 
 QString CleanedText(std::string_view bytes, qsizetype maxCharacters) {
     const QString decoded =

@@ -33,13 +33,9 @@ QString LibraryReason(std::string_view explanation);
 // the line has none.
 std::string_view ReasonPhrase(std::string_view statusLine);
 
-// A control character, or an invisible one that would reorder or hide what is shown (a format
-// character, a line or paragraph separator).
-bool IsHiddenCharacter(char32_t character);
-
 // Text from outside made fit for a label or a terminal: read as UTF-8 (else Windows-1252), without
-// control characters and without the invisible ones that would reorder or hide what is shown,
-// trimmed and cut to at most maxCharacters.
+// control characters and hidden ones (IsHiddenCharacter), trimmed and cut to at most
+// maxCharacters.
 QString CleanedText(std::string_view bytes, qsizetype maxCharacters);
 
 } // namespace zelmox

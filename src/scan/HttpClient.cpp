@@ -89,15 +89,6 @@ private:
     CURLcode refused_ = CURLE_OK;
 };
 
-// The library reads a proxy's name only as it connects, and then as an address; asked the same way
-// here, it refuses a name it cannot use before any request is sent.
-bool UsableProxyName(const QString& server) {
-    const QByteArray name = server.toUtf8();
-    const UrlHandle url(curl_url());
-    return url && curl_url_set(url.get(), CURLUPART_URL, name.constData(),
-                               CURLU_NON_SUPPORT_SCHEME | CURLU_GUESS_SCHEME) == CURLUE_OK;
-}
-
 class WebFetch final : public ReportingFetch, public CurlMulti::Transfer {
 public:
     WebFetch(CurlMulti& multi, const WebRequest& request)
@@ -210,11 +201,13 @@ private:
     // without it could pass the proxy by.
     bool SetUpProxy(const ConnectionSettings& connection) {
         EasyOptions options(easy_.get());
-        if (!connection.UseProxySettings || connection.ProxyServer.isEmpty()) {
+        if (!connection.UsesProxy()) {
             options.Set(CURLOPT_PROXY, "");
             return options.Refused() == CURLE_OK;
         }
-        if (!UsableProxyName(connection.ProxyServer)) {
+        // The library reads a proxy's name only as it connects; read the same way here, a name it
+        // cannot use is refused before any request is sent.
+        if (!ProxyAddressOf(connection)) {
             return false;
         }
         options.SetText(CURLOPT_PROXY, connection.ProxyServer);
@@ -410,17 +403,6 @@ QUrl RequestUrl(const QByteArray& address) {
 }
 
 } // namespace
-
-ConnectionSettings ConnectionSettingsOf(const TSettings& settings) {
-    ConnectionSettings connection;
-    connection.UseProxySettings = settings.UseProxySettings;
-    connection.BasicAuthentication = settings.BasicAuthentication;
-    connection.ProxyServer = QString::fromStdString(settings.ProxyServer);
-    connection.ProxyPort = settings.ProxyPort;
-    connection.ProxyUsername = QString::fromStdString(settings.ProxyUsername);
-    connection.ProxyPassword = QString::fromStdString(settings.ProxyPassword);
-    return connection;
-}
 
 HttpClient::HttpClient(QObject* parent)
     : QObject(parent), transfers_(std::make_unique<CurlMulti>()) {}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "scan/ConnectionSettings.h"
 #include "scan/ContentFetch.h"
 
 #include <QByteArray>
@@ -10,18 +11,6 @@
 namespace zelmox {
 
 struct TSettings;
-
-// How a client reaches the web: the connection values of the settings record.
-struct ConnectionSettings {
-    bool UseProxySettings = false;
-    bool BasicAuthentication = false;
-    QString ProxyServer;
-    int ProxyPort = 8080;
-    QString ProxyUsername;
-    QString ProxyPassword;
-};
-
-ConnectionSettings ConnectionSettingsOf(const TSettings& settings);
 
 class CurlMulti;
 
@@ -45,7 +34,7 @@ public:
     ContentFetch* FetchIfChanged(const QByteArray& address,
                                  const FetchConditions& conditions) override;
 
-    void ApplyConnectionSettings(const ConnectionSettings& settings);
+    void ApplyConnectionSettings(const ConnectionSettings& settings) override;
     const ConnectionSettings& Connection() const { return connection_; }
 
     // A fetch fails when nothing arrives for this long, when it takes longer than the overall

@@ -9,9 +9,8 @@
 namespace zelmox {
 
 Importer::Importer(SectionModel& model, ContentSource& source, const Clock& clock,
-                   std::function<std::string()> dataFolder, QObject* parent)
-    : QObject(parent), model_(model), source_(source), clock_(clock),
-      dataFolder_(std::move(dataFolder)) {}
+                   SnapshotStore& snapshots, QObject* parent)
+    : QObject(parent), model_(model), source_(source), clock_(clock), snapshots_(snapshots) {}
 
 namespace {
 
@@ -67,8 +66,9 @@ void Importer::ImportNext() {
 
 void Importer::AddWatch(const std::string& address, const ImportContent& content) {
     TWatchObject object = MakeImportedWatch(address, content, options_, clock_);
+    snapshots_.ClaimCopies(object.Watch, model_);
     // After a failed fetch, files that exist already hold an earlier copy worth keeping.
-    if (!WriteInitialSnapshots(dataFolder_(), object.Watch, content.Bytes, !content.Ok)) {
+    if (!snapshots_.WriteInitial(object.Watch, content.Bytes, !content.Ok)) {
         ++snapshotFailures_;
     }
     Section& section = model_.Tab(tab_);

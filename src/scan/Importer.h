@@ -6,11 +6,12 @@
 #include "scan/ContentFetch.h"
 
 #include <QObject>
-#include <functional>
 #include <string>
 #include <vector>
 
 namespace zelmox {
+
+class SnapshotStore;
 
 // Turns the lines of an import list into new watches of the shown section, one after another:
 // each address is fetched (or its local file read) once for its starting values and snapshots.
@@ -19,7 +20,7 @@ class Importer : public QObject {
 
 public:
     Importer(SectionModel& model, ContentSource& source, const Clock& clock,
-             std::function<std::string()> dataFolder, QObject* parent = nullptr);
+             SnapshotStore& snapshots, QObject* parent = nullptr);
 
     // Where the pages of watches that run their scripts come from; without one they are fetched
     // as other pages are.
@@ -46,7 +47,7 @@ private:
     ContentSource& source_;
     ContentSource* rendering_ = nullptr;
     const Clock& clock_;
-    std::function<std::string()> dataFolder_;
+    SnapshotStore& snapshots_;
     std::vector<std::string> lines_;
     ImportOptions options_;
     std::size_t next_ = 0;

@@ -6,7 +6,10 @@
 #include "scan/ServerManners.h"
 
 #include <QElapsedTimer>
+#include <QThread>
 #include <QTimer>
+#include <algorithm>
+#include <limits>
 
 namespace zelmox {
 
@@ -26,15 +29,25 @@ constexpr qint64 DropFactor = 2;
 } // namespace
 
 Scanner::Scanner(SectionModel& model, ContentSource& source, const Clock& clock, ScanLog& log,
-                 std::function<std::string()> dataFolder, QObject* parent)
+                 SnapshotStore& snapshots, QObject* parent)
     : QObject(parent), model_(model), source_(source), clock_(clock), log_(log),
-      dataFolder_(std::move(dataFolder)) {}
+      snapshots_(snapshots), rule_(&CheckRule) {
+    SetLimits(limits_);
+}
 
 Scanner::~Scanner() {
-    if (pageWork_.valid()) {
-        pageWork_.wait();
+    ruleThreads_.clear();
+    ruleThreads_.waitForDone();
+    if (snapshotWork_.valid()) {
+        snapshotWork_.wait();
     }
     AbortFetches();
+}
+
+void Scanner::SetLimits(ScanLimits limits) {
+    limits_ = limits;
+    ruleThreads_.setMaxThreadCount(
+        limits.RuleThreads > 0 ? limits.RuleThreads : std::max(1, QThread::idealThreadCount()));
 }
 
 bool Scanner::ScanAllTabs() {
@@ -63,6 +76,7 @@ bool Scanner::Start(const std::vector<int>& tabs, bool allTabs) {
         return false;
     }
     running_ = true;
+    ++scanNumber_;
     stopRequested_ = false;
     finishPending_ = false;
     allTabs_ = allTabs;
@@ -162,11 +176,63 @@ void Scanner::OnFetched(std::size_t index, const FetchResult& result) {
     planned.Content = result.Content;
     planned.Reply = result;
     planned.Reply.Content.clear();
+    planned.ContentLength = planned.Content.size();
     planned.ContentType = result.ContentType;
     planned.FailureReason = result.Ok ? EmptyPageReason : result.Reason.toStdString();
     heldBytes_ += planned.Content.size();
-    // Applied in a turn of its own, apart from the network work that brought the page in.
+    // A page the server said is unchanged has no body for the rule.
+    if (planned.Ok && !planned.Reply.NotModified) {
+        StartRule(index);
+    }
+    // Applied in a turn of its own, apart from the network work that brought the page in; the
+    // pass starts further fetches too.
     ContinueApplyingLater();
+}
+
+// The rule is worked out as soon as the page is in, while earlier rows are still awaited. The
+// watch cannot change before its row is applied, so the outcome is the one the row would get
+// then. Rows nearer the one awaited go first.
+void Scanner::StartRule(std::size_t index) {
+    const PlannedRow& planned = plan_[index];
+    const int priority =
+        -static_cast<int>(std::min<std::size_t>(index, std::numeric_limits<int>::max()));
+    ruleThreads_.start(
+        [this, rule = rule_, scan = scanNumber_, index,
+         watch = model_.Tab(planned.Tab).Row(planned.Row).Object.Watch, content = planned.Content,
+         contentType = planned.ContentType] {
+            const RuleOutcome outcome =
+                rule(watch, std::string_view(content.constData(), content.size()),
+                     std::string_view(contentType.constData(), contentType.size()));
+            QMetaObject::invokeMethod(
+                this, [this, scan, index, outcome] { OnRuleDone(scan, index, outcome); },
+                Qt::QueuedConnection);
+        },
+        priority);
+}
+
+void Scanner::OnRuleDone(unsigned scan, std::size_t index, const RuleOutcome& outcome) {
+    if (scan != scanNumber_ || !running_ || index >= plan_.size()) {
+        return;
+    }
+    PlannedRow& planned = plan_[index];
+    planned.RuleDone = true;
+    planned.Outcome = outcome;
+    // A page the rule could not be applied to is kept nowhere: the room goes to pages ahead.
+    if (!outcome.Failure.empty()) {
+        ReleaseContent(planned);
+    }
+    // A turn of its own already: applied at once.
+    ApplyReadyRows();
+}
+
+bool Scanner::Pending(const PlannedRow& planned) {
+    return planned.NeedsFetch &&
+           (!planned.Done || (planned.Ok && !planned.Reply.NotModified && !planned.RuleDone));
+}
+
+void Scanner::ReleaseContent(PlannedRow& planned) {
+    heldBytes_ -= planned.Content.size();
+    planned.Content.clear();
 }
 
 void Scanner::ReleaseFetch(PlannedRow& planned) {
@@ -216,9 +282,9 @@ void Scanner::ApplyReadyRows() {
     QElapsedTimer pass;
     pass.start();
     bool outOfTime = false;
-    while (running_ && !stopRequested_ && !pageWorkRunning_ && nextToApply_ < plan_.size()) {
+    while (running_ && !stopRequested_ && !snapshotWorkRunning_ && nextToApply_ < plan_.size()) {
         PlannedRow& planned = plan_[nextToApply_];
-        if (planned.NeedsFetch && !planned.Done) {
+        if (Pending(planned)) {
             break;
         }
         if (pass.hasExpired(PassBudgetMs)) {
@@ -231,8 +297,8 @@ void Scanner::ApplyReadyRows() {
         }
     }
     applying_ = false;
-    // The awaited row is named also when it is the last and its page is being worked on.
-    if (running_ && !stopRequested_ && (pageWorkRunning_ || nextToApply_ < plan_.size())) {
+    // The awaited row is named also when it is the last and its snapshots are being written.
+    if (running_ && !stopRequested_ && (snapshotWorkRunning_ || nextToApply_ < plan_.size())) {
         AnnounceAwaitedRow();
     }
     if (finishPending_ || (running_ && !stopRequested_ && nextToApply_ == plan_.size())) {
@@ -261,8 +327,8 @@ void Scanner::ContinueApplyingLater() {
 // The status text names the row the scan waits for: rows after it may be fetched already, but
 // a page that never answers holds the scan here.
 void Scanner::AnnounceAwaitedRow() {
-    // While a page is worked on, its row is the one not yet applied.
-    const std::size_t awaited = pageWorkRunning_ ? nextToApply_ - 1 : nextToApply_;
+    // While snapshots are written, their row is the one not yet applied.
+    const std::size_t awaited = snapshotWorkRunning_ ? nextToApply_ - 1 : nextToApply_;
     if (awaited == announcedRow_) {
         return;
     }
@@ -292,60 +358,75 @@ bool Scanner::ApplyRow(PlannedRow& planned) {
         }
         return true;
     }
-    StartPageWork(planned, row.Object.Watch);
-    return false;
+    // Every page the rule was applied to is kept: a change rotates the files, and a page that
+    // differs from the last version kept joins the history.
+    if (planned.Outcome.Failure.empty()) {
+        StartSnapshotWork(planned, row.Object.Watch);
+        return false;
+    }
+    RecordOutcome(planned, {});
+    return true;
 }
 
-void Scanner::StartPageWork(const PlannedRow& planned, const TWatch& watch) {
-    pageWorkRunning_ = true;
-    pageWork_ = std::async(std::launch::async, [this, watch, content = planned.Content,
-                                                contentType = planned.ContentType,
-                                                folder = dataFolder_()] {
+void Scanner::StartSnapshotWork(const PlannedRow& planned, const TWatch& watch) {
+    snapshotWorkRunning_ = true;
+    snapshotWork_ = std::async(std::launch::async, [this, watch, changed = planned.Outcome.Changed,
+                                                    content = planned.Content,
+                                                    folder = snapshots_.Folder()] {
         const std::string_view bytes(content.constData(), static_cast<std::size_t>(content.size()));
-        PageWork work;
-        work.Outcome = CheckRule(watch, bytes, contentType.toStdString());
-        if (work.Outcome.Changed) {
-            work.SnapshotFailures = RotateSnapshots(folder, watch, bytes);
-        }
-        QMetaObject::invokeMethod(this, &Scanner::FinishPageRow, Qt::QueuedConnection);
+        SnapshotWork work;
+        work.SeenBefore = changed && watch.SeenBefore > 0 &&
+                          snapshots_.SeenBefore(watch, bytes, watch.SeenBefore, folder);
+        work.Failures = changed && !work.SeenBefore ? snapshots_.Rotate(watch, bytes, folder)
+                                                    : snapshots_.Keep(watch, bytes, folder);
+        QMetaObject::invokeMethod(this, &Scanner::FinishSnapshotRow, Qt::QueuedConnection);
         return work;
     });
 }
 
-void Scanner::FinishPageRow() {
-    PageWork work = pageWork_.get();
-    // The row whose page was worked on is the last one taken up.
+void Scanner::FinishSnapshotRow() {
+    // The row whose snapshots were written is the last one taken up.
     PlannedRow& planned = plan_[nextToApply_ - 1];
+    RecordOutcome(planned, snapshotWork_.get());
+    CompleteRow(planned);
+    // Only now may the next row start: a sound waited for above lets other events run first.
+    snapshotWorkRunning_ = false;
+    ApplyReadyRows();
+}
+
+void Scanner::RecordOutcome(const PlannedRow& planned, SnapshotWork work) {
     WatchRow& row = model_.Tab(planned.Tab).Row(planned.Row);
+    RuleOutcome outcome = planned.Outcome;
+    // A page that comes back to a version kept lately is no change.
+    outcome.Changed = outcome.Changed && !work.SeenBefore;
     // A page the rule cannot be applied to counts as a failed fetch, never as a change.
     const int failedBefore = row.Object.Watch.Failures;
-    if (!work.Outcome.Failure.empty()) {
-        RecordFailure(planned, row, work.Outcome.Failure);
-    } else if (RecordFetchedContent(row, work.Outcome,
-                                    static_cast<std::size_t>(planned.Content.size()), clock_)) {
+    if (!outcome.Failure.empty()) {
+        RecordFailure(planned, row, outcome.Failure);
+    } else if (RecordFetchedContent(row, outcome, static_cast<std::size_t>(planned.ContentLength),
+                                    clock_)) {
         const TWatch& watch = row.Object.Watch;
         emit WatchChanged(planned.Tab, planned.Row);
         emit NotifySound(watch.ScanType);
         log_.AddToLog("Change: " + watch.Address);
-        if (!work.SnapshotFailures.empty()) {
-            ++snapshotFailures_;
-        }
-        for (std::string& line : work.SnapshotFailures) {
-            log_.AddToLog(std::move(line));
-        }
         ++tabChanges_[static_cast<std::size_t>(planned.Tab)];
         ++scanChanges_;
+    } else if (work.SeenBefore) {
+        log_.AddToLog("Seen before: " + row.Object.Watch.Address);
     }
-    if (work.Outcome.Failure.empty()) {
+    if (outcome.Failure.empty()) {
         ServerManners::KeepValidators(row.Object.Watch, planned.Reply);
+    }
+    // Also a version fetched without a change may fail to be kept.
+    if (!work.Failures.empty()) {
+        ++snapshotFailures_;
+    }
+    for (std::string& line : work.Failures) {
+        log_.AddToLog(std::move(line));
     }
     if (failedBefore > 0 && row.Object.Watch.Failures == 0) {
         emit AnswersAgain(planned.Tab, planned.Row, failedBefore);
     }
-    CompleteRow(planned);
-    // Only now may the next row start: a sound waited for above lets other events run first.
-    pageWorkRunning_ = false;
-    ApplyReadyRows();
 }
 
 void Scanner::RecordFailure(const PlannedRow& planned, WatchRow& row, const std::string& reason) {
@@ -358,8 +439,7 @@ void Scanner::CompleteRow(PlannedRow& planned) {
     Section& section = model_.Tab(planned.Tab);
     const bool tabChanged = tabChanges_[static_cast<std::size_t>(planned.Tab)] > 0;
     section.ChangeMark = tabChanged;
-    heldBytes_ -= planned.Content.size();
-    planned.Content.clear();
+    ReleaseContent(planned);
     heldBack_ = false;
     emit RowUpdated(planned.Tab, planned.Row);
     emit TabImageChanged(planned.Tab, tabChanged);
@@ -370,12 +450,14 @@ void Scanner::Finish() {
     if (!running_) {
         return;
     }
-    // Never in the middle of applying a row: the pass, or the row's page work, ends the scan.
-    if (applying_ || pageWorkRunning_) {
+    // Never in the middle of applying a row: the pass, or the row's snapshot work, ends the scan.
+    if (applying_ || snapshotWorkRunning_) {
         finishPending_ = true;
         return;
     }
     finishPending_ = false;
+    // Rules still running end on their own; what they find is for no row any more.
+    ruleThreads_.clear();
     AbortFetches();
     if (allTabs_) {
         totalChanges_ = scanChanges_;

@@ -9,12 +9,15 @@
 #include <QHash>
 #include <QObject>
 #include <QString>
+#include <QThreadPool>
 #include <functional>
 #include <future>
 #include <string>
 #include <vector>
 
 namespace zelmox {
+
+class SnapshotStore;
 
 struct ScanLimits {
     // Fetches at once, in all and to one host (the politeness that servers care about).
@@ -24,29 +27,38 @@ struct ScanLimits {
     // coming in, are held in memory: past this many bytes no further fetch starts, and past twice
     // as many a page ahead that is coming in is dropped, to be fetched again once the awaited row
     // is applied.
+    // A page is held until its rule finds no change, or else until its row is applied.
     qint64 MaxHeldBytes = 256LL * 1024 * 1024;
+    // Pages whose rules are worked on at once, each on a thread of its own; 0: one for each core.
+    int RuleThreads = 0;
 };
 
+// The change rule a scan applies to a fetched page: CheckRule but where a test stands in for it.
+// Called on worker threads, several at once.
+using PageRule = std::function<RuleOutcome(const TWatch& watch, std::string_view content,
+                                           std::string_view contentType)>;
+
 // Scans sections: fetches every watch, applies its change rule, rotates its snapshots and logs.
-// Several fetches run at once, but results are applied strictly in row order, so watches, cells,
+// Several fetches run at once, and each page's rule is worked out on a pool of worker threads as
+// soon as the page arrives, but results are applied strictly in row order, so watches, cells,
 // snapshot files and log lines end exactly as a one-at-a-time scan leaves them. Rows are applied in
-// short passes that hand control back to the event loop, and the heavy part of a fetched page's
-// row (its rule's digest, its snapshot files) runs on a worker thread while the event loop goes on,
-// so the window never stalls for long, even on large pages. The window's part
-// (buttons, progress, tray, sounds) is reached through the signals. While a scan runs, the rows
-// and sections of the model must not be added, removed or reordered.
+// short passes that hand control back to the event loop, and a changed row's snapshot files are
+// written on a worker thread while the event loop goes on, so the window never stalls for long,
+// even on large pages. The window's part (buttons, progress, tray, sounds) is reached through the
+// signals. While a scan runs, the rows and sections of the model must not be added, removed or
+// reordered, nor their watches edited.
 class Scanner : public QObject {
     Q_OBJECT
 
 public:
     static constexpr const char* AlreadyRunningMessage = "A scan is already running.";
 
-    // dataFolder gives the snapshot folder at the moment of use.
     Scanner(SectionModel& model, ContentSource& source, const Clock& clock, ScanLog& log,
-            std::function<std::string()> dataFolder, QObject* parent = nullptr);
+            SnapshotStore& snapshots, QObject* parent = nullptr);
     ~Scanner() override;
 
-    void SetLimits(ScanLimits limits) { limits_ = limits; }
+    void SetLimits(ScanLimits limits);
+    void SetRule(PageRule rule) { rule_ = std::move(rule); }
     // Where the pages of watches that run their scripts come from; without one they are fetched
     // as other pages are.
     void SetRenderingSource(ContentSource* rendering) { rendering_ = rendering; }
@@ -109,6 +121,10 @@ private:
         // body (a 304, validators, a pause asked for).
         FetchConditions Conditions;
         FetchResult Reply;
+        // The page's length, kept when its bytes are let go once the rule found no change.
+        qint64 ContentLength = 0;
+        bool RuleDone = false;
+        RuleOutcome Outcome;
         ContentFetch* Fetch = nullptr;
         // What the fetch in flight has brought in so far.
         qint64 Received = 0;
@@ -124,19 +140,28 @@ private:
     void DropRequestedFetches();
     // The row's fetch no longer counts as in flight.
     void ReleaseFetch(PlannedRow& planned);
-    // What the worker thread found for a fetched page: the rule's outcome and, on a change, the
-    // log lines of the snapshot steps that failed.
-    struct PageWork {
-        RuleOutcome Outcome;
-        std::vector<std::string> SnapshotFailures;
-    };
+    void StartRule(std::size_t index);
+    void OnRuleDone(unsigned scan, std::size_t index, const RuleOutcome& outcome);
+    // Whether the row waits for its page or for its page's rule.
+    static bool Pending(const PlannedRow& planned);
+    void ReleaseContent(PlannedRow& planned);
 
     void ApplyReadyRows();
     void ContinueApplyingLater();
-    // Applies a row, or hands its page to the worker thread (false): FinishPageRow then ends it.
+    // Applies a row, or hands a changed page's snapshots to the worker thread (false):
+    // FinishSnapshotRow then ends it.
     bool ApplyRow(PlannedRow& planned);
-    void StartPageWork(const PlannedRow& planned, const TWatch& watch);
-    void FinishPageRow();
+    void StartSnapshotWork(const PlannedRow& planned, const TWatch& watch);
+    void FinishSnapshotRow();
+    // A fetched page's row, its rule's outcome known and, on a change, the log lines of the
+    // snapshot steps that failed.
+    // What the snapshot worker did with a fetched page: whether it was one the watch had kept
+    // lately (then no change), and the scan-log lines of the steps that failed.
+    struct SnapshotWork {
+        bool SeenBefore = false;
+        std::vector<std::string> Failures;
+    };
+    void RecordOutcome(const PlannedRow& planned, SnapshotWork work);
     void CompleteRow(PlannedRow& planned);
     void RecordFailure(const PlannedRow& planned, WatchRow& row, const std::string& reason);
     void AnnounceAwaitedRow();
@@ -148,17 +173,21 @@ private:
     ContentSource* rendering_ = nullptr;
     const Clock& clock_;
     ScanLog& log_;
-    std::function<std::string()> dataFolder_;
+    SnapshotStore& snapshots_;
     ScanLimits limits_;
     std::function<bool(const TWatch&)> fetches_;
+    PageRule rule_;
+    QThreadPool ruleThreads_;
 
     bool running_ = false;
     bool stopRequested_ = false;
     bool applying_ = false;
     bool finishPending_ = false;
     bool continuationPending_ = false;
-    bool pageWorkRunning_ = false;
-    std::future<PageWork> pageWork_;
+    bool snapshotWorkRunning_ = false;
+    std::future<SnapshotWork> snapshotWork_;
+    // Tells the rules of an earlier scan, still running after it ended, from this one's.
+    unsigned scanNumber_ = 0;
     bool allTabs_ = false;
     int totalChanges_ = 0;
     int scanChanges_ = 0;

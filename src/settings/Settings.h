@@ -11,7 +11,7 @@ struct SettingsPaths;
 // All user preferences. One instance lives for the whole run; it is filled from the settings file
 // at start and written back at exit, and is the only live copy in between.
 struct TSettings {
-    static constexpr int kSoundCount = 4;
+    static constexpr int kSoundCount = 5;
     static constexpr int kRecentSlots = 20;
     static constexpr int kRowColourCount = 5;
 
@@ -30,6 +30,11 @@ struct TSettings {
     // A page that has failed this many scans in a row is announced once (0: never).
     std::int32_t FailedScansToTell = 3;
     static constexpr std::int32_t MostFailedScansToTell = 99;
+    // How much history is kept (0: no limit): versions per watch, days, megabytes in all. The
+    // original and the newest version of a watch are always kept.
+    std::int32_t HistoryMaxVersions = 100;
+    std::int32_t HistoryMaxDays = 365;
+    std::int32_t HistoryMaxMegabytes = 500;
     std::array<std::string, kSoundCount> Sound; // entry i plays for a change found by scan type i
     std::string SoundFinished;
     // Entries from RecentlyCount on may still hold older paths (the list is cleared by setting

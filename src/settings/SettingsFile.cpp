@@ -51,19 +51,27 @@ const SettingsKey Keys[] = {
     {"Audio", "Sound2", SoundSlot{1}},
     {"Audio", "Sound3", SoundSlot{2}},
     {"Audio", "Sound4", SoundSlot{3}},
+    {"Audio", "Sound5", SoundSlot{4}},
     {"Audio", "SoundFinished", &TSettings::SoundFinished},
     {"Main", "LastCompareSaveDir", &TSettings::LastCompareSaveDir},
     {"Main", "LastSaveLocation", &TSettings::LastSaveLocation},
     {"CCF", "UseCCF", &TSettings::UseCCF},
     {"CCF", "CCF", &TSettings::CCF},
 };
-static_assert(TSettings::kSoundCount == 4, "Keys names each sound");
+static_assert(TSettings::kSoundCount == 5, "Keys names each sound");
 
-// Added after the keys above; see WriteSettings.
-struct {
+// Added after the keys above: numbers of at least 0, written once chosen (see WriteSettings).
+struct LaterKey {
     const char* Section;
     const char* Name;
-} constexpr FailedScansKey{"General", "FailedScansToTell"};
+    std::int32_t TSettings::*Field;
+};
+constexpr std::array<LaterKey, 4> LaterKeys{{
+    {"General", "FailedScansToTell", &TSettings::FailedScansToTell},
+    {"History", "MaxVersions", &TSettings::HistoryMaxVersions},
+    {"History", "MaxDays", &TSettings::HistoryMaxDays},
+    {"History", "MaxMegabytes", &TSettings::HistoryMaxMegabytes},
+}};
 
 std::string NumberedName(const char* stem, int number) {
     return stem + std::to_string(number);
@@ -157,9 +165,10 @@ void ReadSettings(const IniFile& file, const SettingsPaths& paths, TSettings& se
                                              static_cast<std::int32_t>(defaults.RowColour[i]));
         settings.RowColour[i] = static_cast<std::uint32_t>(stored);
     }
-    settings.FailedScansToTell =
-        std::max<std::int32_t>(0, file.ReadInteger(FailedScansKey.Section, FailedScansKey.Name,
-                                                   defaults.FailedScansToTell));
+    for (const LaterKey& key : LaterKeys) {
+        settings.*key.Field =
+            std::max<std::int32_t>(0, file.ReadInteger(key.Section, key.Name, defaults.*key.Field));
+    }
     settings.RecentlyCount = RecentCountInRange(file.ReadInteger("Main", "RecentlyCount", 0));
     for (int n = 1; n <= settings.RecentlyCount; ++n) {
         settings.Recent[n - 1] = file.ReadString(NumberedName("Recent", n), "Path", {});
@@ -171,9 +180,10 @@ void WriteSettings(IniFile& file, const TSettings& settings, const MainWindowVal
         WriteKey(file, key, settings, window);
     }
     // Written once chosen, so that a file of earlier versions' keys stays as it was until then.
-    if (settings.FailedScansToTell != TSettings{}.FailedScansToTell ||
-        file.HasKey(FailedScansKey.Section, FailedScansKey.Name)) {
-        file.WriteInteger(FailedScansKey.Section, FailedScansKey.Name, settings.FailedScansToTell);
+    for (const LaterKey& key : LaterKeys) {
+        if (settings.*key.Field != TSettings{}.*key.Field || file.HasKey(key.Section, key.Name)) {
+            file.WriteInteger(key.Section, key.Name, settings.*key.Field);
+        }
     }
     const int count = RecentCountInRange(settings.RecentlyCount);
     file.WriteInteger("Main", "RecentlyCount", count);

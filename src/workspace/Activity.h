@@ -5,8 +5,9 @@
 namespace zelmox {
 
 // What the open list is busy with. While it is anything but Idle, no row or section may be added,
-// removed or reordered: a scan walks the rows, an add and an import append to a section.
-enum class Activity { Idle, Scanning, Adding, Importing };
+// removed or reordered: a scan walks the rows, an add and an import append to a section, and a
+// list being read replaces them all.
+enum class Activity { Idle, Scanning, Adding, Importing, Reading };
 
 } // namespace zelmox
 

@@ -1,19 +1,20 @@
 #pragma once
 
-#include "core/list/SectionModel.h"
-
 #include <QString>
 #include <functional>
-#include <vector>
 
 namespace zelmox {
 
-struct RowPlace;
-class Workspace;
+// What a notice tells of. The desktop keeps one notice of each kind: a notice replaces the
+// previous one of its kind only, so a failure is not wiped out by the change notice of the same
+// scan.
+enum class NoticeKind { Changes, Failing, AnswersAgain };
 
 // A notice on the desktop, as the notification service shows it.
 struct DesktopNotice {
+    NoticeKind Kind = NoticeKind::Changes;
     QString Title;
+    // Plain text; a service that reads markup gets it escaped.
     QString Body;
     // Offers the buttons "Show differences" and "Open page": for a program that stays to answer.
     bool OffersActions = false;
@@ -22,32 +23,18 @@ struct DesktopNotice {
 // What a notice's button asks for.
 enum class NoticeAction { ShowDifferences, OpenPage };
 
-// The desktop's notification service. A program keeps one notice on the desktop: each replaces
-// the one before.
+// The desktop's notification service. Sending never waits for the desktop: what the service
+// answers comes later, through the handlers.
 class Notifier {
 public:
     using ActionHandler = std::function<void(NoticeAction)>;
+    using UnshownHandler = std::function<void()>;
 
     virtual ~Notifier() = default;
-    // False, with nothing shown, where no notification service answers. onAction is called when
-    // the user presses a button of this notice.
-    virtual bool Notify(const DesktopNotice& notice, ActionHandler onAction) = 0;
+    // onAction is called when the user presses a button of this notice; onUnshown, once, when no
+    // notification service showed it (none runs, or it refused or did not answer in time).
+    virtual void Notify(const DesktopNotice& notice, ActionHandler onAction,
+                        UnshownHandler onUnshown) = 0;
 };
-
-// Changed watches named in a notice, at most; the rest are counted.
-constexpr std::size_t MostNamedChanges = 5;
-
-// After a scan that found changes: the changed watches by name.
-DesktopNotice ChangesNotice(const SectionModel& model, const std::vector<RowPlace>& changes,
-                            bool offersActions);
-// After the workspace's last scan, which found changes: ChangesNotice, and a line for the copies
-// of changed watches that could not be saved.
-DesktopNotice ScanChangesNotice(Workspace& workspace, bool offersActions);
-// The copies of this many changed watches could not be saved in the folder.
-QString LostCopiesText(int watches, const std::string& folder);
-// A page that failed as many scans in a row as the settings tell of, and why the last failed.
-DesktopNotice FailingNotice(const TWatch& watch);
-// A page told of as failing answered again.
-DesktopNotice AnswersAgainNotice(const TWatch& watch);
 
 } // namespace zelmox

@@ -2,8 +2,9 @@
 
 #include "notifications_interface.h"
 
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QEventLoop>
 
 namespace zelmox {
 
@@ -20,10 +21,11 @@ constexpr int ServiceDecidesTimeout = -1;
 
 } // namespace
 
-FreedesktopNotifier::FreedesktopNotifier(QString desktopEntry, QObject* parent)
+FreedesktopNotifier::FreedesktopNotifier(QString desktopEntry, const QDBusConnection& bus,
+                                         QObject* parent)
     : QObject(parent), desktopEntry_(std::move(desktopEntry)),
-      service_(std::make_unique<OrgFreedesktopNotificationsInterface>(
-          ServiceName, ServicePath, QDBusConnection::sessionBus())) {
+      service_(
+          std::make_unique<OrgFreedesktopNotificationsInterface>(ServiceName, ServicePath, bus)) {
     service_->setTimeout(CallTimeoutMs);
     connect(service_.get(), &OrgFreedesktopNotificationsInterface::ActionInvoked, this,
             &FreedesktopNotifier::OnActionInvoked);
@@ -31,50 +33,115 @@ FreedesktopNotifier::FreedesktopNotifier(QString desktopEntry, QObject* parent)
 
 FreedesktopNotifier::~FreedesktopNotifier() = default;
 
-bool FreedesktopNotifier::ServiceAvailable() const {
-    const QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected() || bus.interface() == nullptr) {
-        return false;
-    }
-    // A service the bus starts on demand counts as well.
-    QDBusConnectionInterface* daemon = bus.interface();
-    return daemon->isServiceRegistered(ServiceName).value() ||
-           daemon->activatableServiceNames().value().contains(ServiceName);
+void FreedesktopNotifier::Notify(const DesktopNotice& notice, ActionHandler onAction,
+                                 UnshownHandler onUnshown) {
+    queue_.push_back({notice, std::move(onAction), std::move(onUnshown)});
+    SendNext();
 }
 
-bool FreedesktopNotifier::ShowsMarkup() {
-    if (!showsMarkup_) {
-        const QDBusReply<QStringList> capabilities = service_->GetCapabilities();
-        showsMarkup_ =
-            capabilities.isValid() && capabilities.value().contains(QStringLiteral("body-markup"));
-    }
-    return *showsMarkup_;
+bool FreedesktopNotifier::Sending() const {
+    return calling_ || !queue_.empty();
 }
 
-bool FreedesktopNotifier::Notify(const DesktopNotice& notice, ActionHandler onAction) {
-    if (!ServiceAvailable()) {
-        return false;
+void FreedesktopNotifier::WaitUntilSent() {
+    if (!Sending()) {
+        return;
     }
-    // Names come from pages: a service that reads markup must not obey theirs.
-    const QString body = ShowsMarkup() ? notice.Body.toHtmlEscaped() : notice.Body;
+    QEventLoop loop;
+    connect(this, &FreedesktopNotifier::AllSent, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void FreedesktopNotifier::SendNext() {
+    if (calling_) {
+        return;
+    }
+    if (queue_.empty()) {
+        emit AllSent();
+        return;
+    }
+    calling_ = true;
+    if (showsMarkup_) {
+        SendFront();
+    } else {
+        AskCapabilities();
+    }
+}
+
+// A service that does not answer this is not there (or not one): the notice waiting is unshown,
+// and the next one asks again, as the bus may start a service on demand in between.
+void FreedesktopNotifier::AskCapabilities() {
+    Await(service_->GetCapabilities(), [this](const QDBusPendingCall& call) {
+        const QDBusPendingReply<QStringList> capabilities = call;
+        if (capabilities.isError()) {
+            Unshown();
+            return;
+        }
+        showsMarkup_ = capabilities.value().contains(QStringLiteral("body-markup"));
+        SendFront();
+    });
+}
+
+// A call that cannot even leave (no bus at all) is finished at once, and no watcher of it would
+// ever tell so.
+void FreedesktopNotifier::Await(const QDBusPendingCall& call,
+                                std::function<void(const QDBusPendingCall&)> answered) {
+    if (call.isFinished()) {
+        QMetaObject::invokeMethod(
+            this, [call, answered = std::move(answered)] { answered(call); }, Qt::QueuedConnection);
+        return;
+    }
+    auto* watcher = new QDBusPendingCallWatcher(call, this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [answered = std::move(answered)](QDBusPendingCallWatcher* done) {
+                done->deleteLater();
+                answered(*done);
+            });
+}
+
+void FreedesktopNotifier::SendFront() {
+    const DesktopNotice& notice = queue_.front().Notice;
+    // Names and words come from pages: a service that reads markup must not obey theirs.
+    const QString body = *showsMarkup_ ? notice.Body.toHtmlEscaped() : notice.Body;
     const QStringList actions =
         notice.OffersActions ? QStringList{ShowDifferencesKey, QStringLiteral("Show differences"),
                                            OpenPageKey, QStringLiteral("Open page")}
                              : QStringList();
     const QVariantMap hints{{QStringLiteral("desktop-entry"), desktopEntry_}};
-    const QDBusReply<uint> reply =
-        service_->Notify(QStringLiteral("Zelmox"), lastId_, desktopEntry_, notice.Title, body,
-                         actions, hints, ServiceDecidesTimeout);
-    if (!reply.isValid()) {
-        return false;
+    Await(service_->Notify(QStringLiteral("Zelmox"), ids_[notice.Kind], desktopEntry_, notice.Title,
+                           body, actions, hints, ServiceDecidesTimeout),
+          [this](const QDBusPendingCall& call) { Answered(call); });
+}
+
+void FreedesktopNotifier::Answered(const QDBusPendingCall& call) {
+    const QDBusPendingReply<uint> reply = call;
+    if (reply.isError()) {
+        Unshown();
+        return;
     }
-    lastId_ = reply.value();
-    onAction_ = notice.OffersActions ? std::move(onAction) : ActionHandler();
-    return true;
+    Queued sent = std::move(queue_.front());
+    queue_.pop_front();
+    ids_[sent.Notice.Kind] = reply.value();
+    if (sent.Notice.OffersActions) {
+        actionsId_ = reply.value();
+        onAction_ = std::move(sent.OnAction);
+    }
+    calling_ = false;
+    SendNext();
+}
+
+void FreedesktopNotifier::Unshown() {
+    Queued lost = std::move(queue_.front());
+    queue_.pop_front();
+    calling_ = false;
+    if (lost.OnUnshown) {
+        lost.OnUnshown();
+    }
+    SendNext();
 }
 
 void FreedesktopNotifier::OnActionInvoked(uint id, const QString& key) {
-    if (id != lastId_ || !onAction_) {
+    if (id != actionsId_ || !onAction_) {
         return;
     }
     if (key == ShowDifferencesKey) {

@@ -1,14 +1,20 @@
 #include "workspace/Workspace.h"
 
+#include "core/filters/FilteredText.h"
+#include "core/filters/VisibleText.h"
 #include "core/list/Address.h"
 #include "core/list/AddressList.h"
-#include "core/snapshots/SnapshotStore.h"
+#include "core/rules/ScanRules.h"
+#include "core/snapshots/Snapshot.h"
 #include "scan/Importer.h"
 #include "scan/QtIntervalTimer.h"
 #include "scan/ServerManners.h"
 #include "settings/PrivateFolder.h"
 #include "settings/SettingsFile.h"
 #include "workspace/WatchSchedule.h"
+
+#include <QEventLoop>
+#include <QThread>
 
 namespace zelmox {
 
@@ -24,13 +30,28 @@ std::string StaleListMessage(const std::string& path) {
            "list would not see what was found meanwhile.";
 }
 
+// A visible-text watch whose filters alone were edited compares its next scan with its current
+// copy's text under the new filters: the edit itself is no change of the page.
+void RenewFilteredDigest(const SnapshotStore& snapshots, const TWatch& old, TWatch& edited) {
+    if (old.ScanType != ScanVisibleText || edited.ScanType != ScanVisibleText ||
+        old.Address != edited.Address || FiltersOf(old) == FiltersOf(edited)) {
+        return;
+    }
+    const std::string copy = ReadWholeFile(snapshots.FileName(old, SuffixAfter));
+    const RuleOutcome outcome = CheckRule(edited, copy);
+    if (!copy.empty() && outcome.Failure.empty()) {
+        edited.MD5 = outcome.Digest;
+    }
+}
+
 } // namespace
 
 Workspace::Workspace(SettingsPaths paths, WorkspacePorts ports, QObject* parent)
     : QObject(parent), paths_(std::move(paths)), settings_(DefaultSettings(paths_)),
       clock_(ports.Time != nullptr ? ports.Time : &systemClock_),
+      snapshots_([this] { return SnapshotFolder(); }, *clock_),
       content_(SourceOrOwn(ports.Content, client_)), rendering_(ports.Rendering),
-      scanner_(model_, content_, *clock_, log_, [this] { return SnapshotFolder(); }) {
+      scanner_(model_, content_, *clock_, log_, snapshots_) {
     qRegisterMetaType<Activity>();
     qRegisterMetaType<AddOutcome>();
     scanner_.SetRenderingSource(rendering_);
@@ -65,7 +86,16 @@ Result Workspace::SaveSettings() const {
 }
 
 void Workspace::ApplySettings() {
-    ApplyConnectionSettings(client_, settings_);
+    const ConnectionSettings connection = ConnectionSettingsOf(settings_);
+    client_.ApplyConnectionSettings(connection);
+    if (&content_ != &client_) {
+        content_.ApplyConnectionSettings(connection);
+    }
+    if (rendering_ != nullptr) {
+        rendering_->ApplyConnectionSettings(connection);
+    }
+    snapshots_.SetRetention(
+        {settings_.HistoryMaxVersions, settings_.HistoryMaxDays, settings_.HistoryMaxMegabytes});
 }
 
 std::string Workspace::SnapshotFolder() {
@@ -75,6 +105,13 @@ std::string Workspace::SnapshotFolder() {
 
 Result Workspace::CreateSnapshotFolder() {
     return zelmox::CreateSnapshotFolder(settings_.CCF);
+}
+
+Result Workspace::UseScratchSnapshots() {
+    if (IsBusy()) {
+        return Result::Busy();
+    }
+    return snapshots_.BeginScratch(model_);
 }
 
 // ---- The list -----------------------------------------------------------------------------------
@@ -108,31 +145,65 @@ DataFileResult Workspace::Read(const std::string& path, bool merge, bool keepSho
         return result;
     }
     const int shown = model_.ActiveTab();
+    SectionModel loaded;
+    std::string loadedText;
+    if (!merge) {
+        // A large list takes seconds to read: it is read aside while the list shown stays as it
+        // is, and only the finished one is put in its place.
+        SetActivity(Activity::Reading);
+        RunAside([&result, &loaded, &loadedText, &path] {
+            result = LoadData(loaded, path);
+            loadedText = DataFileText(loaded);
+        });
+        if (!result.Opened) {
+            SetActivity(Activity::Idle);
+            return result;
+        }
+    }
     emit SectionsAboutToBeReset();
-    result = merge ? MergeData(model_, path) : LoadData(model_, path);
+    if (merge) {
+        result = MergeData(model_, path);
+    } else {
+        std::swap(model_, loaded);
+    }
+    // The file keeps no section mark: a section holding changes not yet cleared shows one.
+    for (int tab = 0; tab < model_.TabCount(); ++tab) {
+        Section& section = model_.Tab(tab);
+        section.ChangeMark = section.ChangeMark || section.HighlightedCount() > 0;
+    }
     if (keepShownTab && shown < model_.TabCount()) {
         model_.SetActiveTab(shown);
     }
     ScheduleFollowsList();
     emit SectionsReset();
+    if (!merge) {
+        // Remembered before the read counts as over: a change to the file meanwhile is then news.
+        RememberFile(model_.CurrentFileName, std::move(loadedText));
+        // The list that was shown goes aside too: freeing a large one takes its time as well.
+        RunAside([&loaded] { loaded = SectionModel(); });
+        SetActivity(Activity::Idle);
+    }
     return result;
 }
 
+void Workspace::RunAside(const std::function<void()>& work) {
+    QEventLoop waiting;
+    const std::unique_ptr<QThread> worker(QThread::create(work));
+    connect(worker.get(), &QThread::finished, &waiting, &QEventLoop::quit);
+    worker->start();
+    // Only events that leave the list alone meanwhile: painting and timers, no user input (a
+    // click must not start a command between the read and its result).
+    waiting.exec(QEventLoop::ExcludeUserInputEvents);
+    worker->wait();
+}
+
 DataFileResult Workspace::Open(const std::string& path) {
-    DataFileResult result = Read(path, false);
-    if (result.Opened) {
-        RememberFile(model_.CurrentFileName);
-    }
-    return result;
+    return Read(path, false);
 }
 
 DataFileResult Workspace::ReadAgain() {
     const std::string path = model_.CurrentFileName;
-    DataFileResult result = Read(path, false, true);
-    if (result.Opened) {
-        RememberFile(model_.CurrentFileName);
-    }
-    return result;
+    return Read(path, false, true);
 }
 
 DataFileResult Workspace::Merge(const std::string& path) {
@@ -145,8 +216,12 @@ DataFileResult Workspace::Merge(const std::string& path) {
 }
 
 void Workspace::RememberFile(const std::string& path) {
+    RememberFile(path, DataFileText(model_));
+}
+
+void Workspace::RememberFile(const std::string& path, std::string savedText) {
     guard_.Remember(path);
-    savedText_ = DataFileText(model_);
+    savedText_ = std::move(savedText);
     fileWatcher_.Watch(path);
 }
 
@@ -260,8 +335,9 @@ void Workspace::EndAdd(TWatch record, int tab, const FetchResult& result) {
                                  static_cast<std::size_t>(result.Content.size()));
     RecordFirstContent(record, bytes, *clock_, result.ContentType.toStdString());
     ServerManners::KeepValidators(record, result);
-    outcome.SnapshotFolder = SnapshotFolder();
-    outcome.SnapshotsSaved = WriteInitialSnapshots(outcome.SnapshotFolder, record, bytes);
+    snapshots_.ClaimCopies(record, model_);
+    outcome.SnapshotFolder = snapshots_.Folder();
+    outcome.SnapshotsSaved = snapshots_.WriteInitial(record, bytes);
     outcome.FirstContent = result.Content;
     outcome.ContentType = result.ContentType;
     AppendAddedWatch(std::move(record), tab, std::move(outcome), StatusSortKey::Cleared);
@@ -280,10 +356,10 @@ void Workspace::EndAddAsImported(TWatch record, int tab, const FetchResult& resu
             PageDescription(bytes, settings_.AutoDescriptionType, result.ContentType.toStdString());
     }
     RecordFirstContent(record, bytes, *clock_, result.ContentType.toStdString());
-    outcome.SnapshotFolder = SnapshotFolder();
+    snapshots_.ClaimCopies(record, model_);
+    outcome.SnapshotFolder = snapshots_.Folder();
     // After a failed fetch, files that exist already hold an earlier copy worth keeping.
-    outcome.SnapshotsSaved =
-        WriteInitialSnapshots(outcome.SnapshotFolder, record, bytes, !result.Ok);
+    outcome.SnapshotsSaved = snapshots_.WriteInitial(record, bytes, !result.Ok);
     AppendAddedWatch(std::move(record), tab, std::move(outcome), StatusSortKey::ForChangeLevel(0));
 }
 
@@ -305,13 +381,22 @@ Result Workspace::EditWatch(int tab, int row, const TWatch& edited) {
     }
     WatchRow& watchRow = model_.Tab(tab).Row(row);
     const TWatch old = watchRow.Object.Watch;
-    watchRow.Object.Watch = edited;
-    watchRow.Cells[ColAddress] = edited.Address;
-    watchRow.Cells[ColDescription] = edited.Description;
+    TWatch record = edited;
+    // The copies are renamed only for a new address or scan type, and then never onto another
+    // watch's: a watch whose name was made unique keeps it through other edits.
+    if (record.Address == old.Address && record.ScanType == old.ScanType) {
+        record.AddressMD5 = old.AddressMD5;
+    } else {
+        snapshots_.ClaimCopies(record, model_);
+    }
+    RenewFilteredDigest(snapshots_, old, record);
+    watchRow.Object.Watch = record;
+    watchRow.Cells[ColAddress] = record.Address;
+    watchRow.Cells[ColDescription] = record.Description;
     emit RowChanged(tab, row);
     ScheduleFollowsList();
-    if (edited.AddressMD5 != old.AddressMD5) {
-        CarryOverSnapshots(SnapshotFolder(), old, edited);
+    if (record.AddressMD5 != old.AddressMD5) {
+        snapshots_.CarryOver(old, record);
     }
     return Result::Success();
 }
@@ -425,8 +510,7 @@ Result Workspace::Import(std::vector<std::string> lines, ImportOptions options) 
     if (IsBusy()) {
         return Result::Busy();
     }
-    importer_ =
-        std::make_unique<Importer>(model_, content_, *clock_, [this] { return SnapshotFolder(); });
+    importer_ = std::make_unique<Importer>(model_, content_, *clock_, snapshots_);
     importer_->SetRenderingSource(rendering_);
     connect(importer_.get(), &Importer::Importing, this, &Workspace::ImportProgress);
     connect(importer_.get(), &Importer::WatchImported, this,
@@ -482,6 +566,8 @@ void Workspace::ConnectScanner() {
         }
     });
     connect(&scanner_, &Scanner::ScanFinished, this, [this](int changes) {
+        // The size of all history is weighed once a scan, not at every version it keeps.
+        snapshots_.PruneToSize();
         guard_.UnlockAfterScan();
         SetActivity(Activity::Idle);
         emit ScanFinished(changes);

@@ -6,6 +6,7 @@
 #include "core/list/DataFileGuard.h"
 #include "core/list/ImportedWatch.h"
 #include "core/list/SectionModel.h"
+#include "core/snapshots/SnapshotStore.h"
 #include "scan/HttpClient.h"
 #include "scan/ScanLog.h"
 #include "scan/Scanner.h"
@@ -18,6 +19,7 @@
 
 #include <QObject>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -79,6 +81,11 @@ public:
     std::string SnapshotFolder();
     // Makes the snapshot folder in use, with its parents, when it is missing.
     Result CreateSnapshotFolder();
+    // The stored versions of every watch: their files and their history.
+    SnapshotStore& Snapshots() { return snapshots_; }
+    // From now on scans move a private copy of the snapshot files along and keep no history, so
+    // that their findings are shown but not kept.
+    Result UseScratchSnapshots();
 
     // ---- The list -----------------------------------------------------------------------------
 
@@ -86,6 +93,8 @@ public:
     const ScanLog& Log() const { return log_; }
     const Clock& Time() const { return *clock_; }
     HttpClient& WebClient() { return client_; }
+    // Where pages come from outside a scan, as a scan fetches them.
+    ContentSources Sources() { return {&content_, rendering_}; }
     Activity CurrentActivity() const { return activity_; }
     bool IsBusy() const { return activity_ != Activity::Idle; }
     bool IsScanning() const { return activity_ == Activity::Scanning; }
@@ -251,8 +260,13 @@ private:
     void EndImport(int added);
     // Replaces or extends the list from a file, telling the views around it.
     DataFileResult Read(const std::string& path, bool merge, bool keepShownTab = false);
+    // Runs the work on a thread of its own and waits for it with the event loop turning, so that
+    // the window keeps painting.
+    static void RunAside(const std::function<void()>& work);
     // The list is now what the file holds: the base of HasUnsavedChanges, and the file watched.
     void RememberFile(const std::string& path);
+    // With the list's text as SaveData writes it, worked out already.
+    void RememberFile(const std::string& path, std::string savedText);
     void CheckFileOnDisk();
     void AutoScanTick();
     // The timer follows the list: every minute while a watch has an interval of its own.
@@ -269,6 +283,7 @@ private:
     const Clock* clock_;
     SectionModel model_;
     ScanLog log_;
+    SnapshotStore snapshots_;
     HttpClient client_;
     ContentSource& content_;
     ContentSource* rendering_;

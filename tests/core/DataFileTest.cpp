@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace zelmox {
@@ -197,14 +198,15 @@ TEST_F(DataFileTest, SaveWritesNumbersPlainlyAndReplacesTheWholeFile) {
     EXPECT_FALSE(model_.Tab(0).Row(1).Object.Highlighted);
 }
 
-TEST_F(DataFileTest, ChangedLevelsAndTheFailedMarkHighlightAnythingElseReadsAsZero) {
+// A failed row keeps its mark but is not counted or coloured as a change.
+TEST_F(DataFileTest, ChangedLevelsHighlightTheFailedMarkIsKeptAnythingElseReadsAsZero) {
     const struct {
         const char* value;
         std::int32_t changed;
         bool highlighted;
-    } cases[] = {{"0", 0, false},    {"1", 1, true},   {"4", 4, true},
-                 {"999", 999, true}, {"5", 0, false},  {"998", 0, false},
-                 {"1000", 0, false}, {"-1", 0, false}, {"-2147483648", 0, false}};
+    } cases[] = {{"0", 0, false},     {"1", 1, true},   {"4", 4, true},
+                 {"999", 999, false}, {"5", 0, false},  {"998", 0, false},
+                 {"1000", 0, false},  {"-1", 0, false}, {"-2147483648", 0, false}};
     for (const auto& c : cases) {
         ASSERT_TRUE(Load(OneWatch({"Address=http://a/", std::string("Changed=") + c.value})).Ok);
         const WatchRow& row = model_.Tab(0).Row(1);
@@ -429,12 +431,26 @@ TEST_F(DataFileTest, LoadOrMergeOfAnUnreadablePathChangesNothing) {
     model_.CurrentFileName = "/somewhere/mine.zelmox";
     const std::string folder = dir_.File("folder.zelmox");
     std::filesystem::create_directory(folder);
+    // Opening a FIFO for reading would wait for a writer that never comes.
+    const std::string fifo = dir_.File("fifo.zelmox");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // Sparse: the size costs no disk, and the refusal comes before any byte is read.
+    const std::string huge = dir_.File("huge.zelmox");
+    WriteFile(huge, "$Default\n");
+    std::filesystem::resize_file(huge, MaxDataFileBytes + 1);
+    const std::pair<std::string, std::string> cases[] = {
+        {dir_.File("missing.zelmox"), "No such file"},
+        {folder, "not a regular file"},
+        {fifo, "not a regular file"},
+        {huge, "larger than 256 MiB"},
+    };
 
-    for (const std::string& path : {dir_.File("missing.zelmox"), folder}) {
+    for (const auto& [path, why] : cases) {
         for (const bool merge : {false, true}) {
             const DataFileResult result = merge ? MergeData(model_, path) : LoadData(model_, path);
             EXPECT_FALSE(result.Ok) << path;
             EXPECT_NE(result.Error.find(path), std::string::npos) << result.Error;
+            EXPECT_NE(result.Error.find(why), std::string::npos) << result.Error;
             EXPECT_EQ(result.RecentPath, "");
             ASSERT_EQ(model_.TabCount(), 2);
             EXPECT_EQ(model_.Tab(1).Name, "North");
@@ -571,6 +587,7 @@ TEST_F(DataFileTest, FilterAndFailureKeysFollowTheHistoryInTheirOrderOnlyWhenSet
         "LastModified=Fri, 31 Dec 9999 23:59:59 GMT",
         "NoConditional=1",
         "RetryAfter=2007/02/03 10:05.07",
+        "SeenBefore=5",
         "}",
         "",
     });
@@ -588,6 +605,7 @@ TEST_F(DataFileTest, FilterAndFailureKeysFollowTheHistoryInTheirOrderOnlyWhenSet
     EXPECT_EQ(watch.LastModified, "Fri, 31 Dec 9999 23:59:59 GMT");
     EXPECT_EQ(watch.NoConditional, 1);
     EXPECT_EQ(watch.RetryAfter, "2007/02/03 10:05.07");
+    EXPECT_EQ(watch.SeenBefore, 5);
     const std::string copy = dir_.File("copy.zelmox");
     ASSERT_TRUE(SaveData(model_, copy).Ok);
     EXPECT_EQ(ReadFile(copy), everyKey);
@@ -606,6 +624,7 @@ TEST_F(DataFileTest, FilterAndFailureKeysFollowTheHistoryInTheirOrderOnlyWhenSet
     loaded.LastModified.clear();
     loaded.NoConditional = 0;
     loaded.RetryAfter.clear();
+    loaded.SeenBefore = 0;
     ASSERT_TRUE(SaveData(model_, copy).Ok);
     const std::size_t history = everyKey.find("ChangeHistory=");
     EXPECT_EQ(ReadFile(copy), everyKey.substr(0, everyKey.find("\r\n", history) + 2) + "}\r\n\r\n");
@@ -634,6 +653,7 @@ TEST_F(DataFileTest, NewKeysNeverStopALoadAndUnknownKeysAreSkipped) {
         std::int32_t render;
         std::int32_t failures;
         std::int32_t interval = 0;
+        std::int32_t seenBefore = 0;
     } cases[] = {
         {"Interval=1", 0, 0, 0, 1},
         {"Interval=35791", 0, 0, 0, 35'791},
@@ -654,6 +674,10 @@ TEST_F(DataFileTest, NewKeysNeverStopALoadAndUnknownKeysAreSkipped) {
         {"Render=-1", 0, 1, 0},
         {"Future=1", 0, 0, 0},
         {"Failures=99999999999", 0, 0, 0},
+        {"SeenBefore=3", 0, 0, 0, 0, 3},
+        {"SeenBefore=101", 0, 0, 0, 0, MaxSeenBefore},
+        {"SeenBefore=-1", 0, 0, 0, 0, 0},
+        {"SeenBefore=x", 0, 0, 0, 0, 0},
     };
     for (const auto& c : cases) {
         const DataFileResult result = Load(OneWatch({"Address=http://a/", c.line, "Manual=1"}));
@@ -664,28 +688,24 @@ TEST_F(DataFileTest, NewKeysNeverStopALoadAndUnknownKeysAreSkipped) {
         EXPECT_EQ(Only().Interval, c.interval) << c.line;
         EXPECT_EQ(Only().ETag, "") << c.line;
         EXPECT_EQ(Only().RetryAfter, "") << c.line;
+        EXPECT_EQ(Only().SeenBefore, c.seenBefore) << c.line;
         EXPECT_EQ(Only().Manual, 1) << "the lines after it are read: " << c.line;
     }
 }
 
 TEST(ProcessLoadParameterTest, FirstMatchingPrefixDecides) {
     const std::pair<std::string_view, int> cases[] = {
-        {"Address=x", 1},        {"AddressMD5=", 2},
-        {"ScanType=0", 3},       {"LastScan=", 4},
-        {"LastChange=", 5},      {"MD5=", 6},
-        {"BeforeSize=1", 7},     {"AfterSize=1", 8},
-        {"Description=", 9},     {"OriginalSize=1", 10},
-        {"Keyword=k", 11},       {"Changed=1", 12},
-        {"Manual=0", 13},        {"Added=", 14},
-        {"BeforeChange=", 15},   {"BeforeChangeX", 15},
-        {"ChangeHistory=x", 16}, {"ChangeHistoryanything", 16},
-        {"Region=#a", 17},       {"Exclude=", 18},
-        {"Ignore=x", 19},        {"LinkTargets=1", 20},
-        {"Render=0", 21},        {"LastError=", 22},
-        {"Failures=2", 23},      {"Interval=30", 24},
-        {"Region", 0},           {"Address", 0},
-        {"address=x", 0},        {" Address=x", 0},
-        {"ScanType", 0},         {"", 0},
+        {"Address=x", 1},       {"AddressMD5=", 2},      {"ScanType=0", 3},
+        {"LastScan=", 4},       {"LastChange=", 5},      {"MD5=", 6},
+        {"BeforeSize=1", 7},    {"AfterSize=1", 8},      {"Description=", 9},
+        {"OriginalSize=1", 10}, {"Keyword=k", 11},       {"Changed=1", 12},
+        {"Manual=0", 13},       {"Added=", 14},          {"BeforeChange=", 15},
+        {"BeforeChangeX", 15},  {"ChangeHistory=x", 16}, {"ChangeHistoryanything", 16},
+        {"Region=#a", 17},      {"Exclude=", 18},        {"Ignore=x", 19},
+        {"LinkTargets=1", 20},  {"Render=0", 21},        {"LastError=", 22},
+        {"Failures=2", 23},     {"Interval=30", 24},     {"SeenBefore=2", 29},
+        {"Region", 0},          {"Address", 0},          {"address=x", 0},
+        {" Address=x", 0},      {"ScanType", 0},         {"", 0},
         {"Unknown=1", 0}};
     for (const auto& [line, code] : cases) {
         EXPECT_EQ(ProcessLoadParameter(line), code) << line;

@@ -56,6 +56,10 @@ TEST(HtmlNestingTest, NoPageNestsTheParsersTreePastTheBound) {
         "<div><table></div>",
         "<div><select></div></select>",
         "<svg><td>",
+        // svg and MathML read no element's contents as raw text; their <title> and <mi> do.
+        "<svg><style><g>",
+        "<svg><title>t</title><style><g>",
+        "<math><mtext><svg><script><g>",
         "<div><i title='></div>'>",
         "<div><!-- --!></div> -->",
         "<div><!--></div>",
@@ -67,7 +71,7 @@ TEST(HtmlNestingTest, NoPageNestsTheParsersTreePastTheBound) {
     };
     for (const char* piece : pieces) {
         const std::string page = Repeat(piece, 200) + "x";
-        EXPECT_LE(TreeOf(WithNestingBounded(page, maxDepth)).first, bound) << piece;
+        EXPECT_LE(TreeOf(BoundMarkup(page, maxDepth).Markup).first, bound) << piece;
     }
 }
 
@@ -77,41 +81,66 @@ TEST(HtmlNestingTest, NoPageGivesTheParserMoreThanTheBudgetOfElements) {
         "<br>",           "<p>",          "<b></b>",         "<!---->", "<?>",
         "a<br>",          "<table><td>x", "<a href=x>y</a>", "<li>a",   "<script></script>",
         "<pre>a\n</pre>", "<div></div>"};
-    // Formatting elements that a block closed, which a parser reopens at every paragraph.
-    const std::string reopened = "<div>" + Repeat("<b><i><u><s><em><strong><tt>", 3) + "</div>";
-    for (const char* piece : pieces) {
-        const std::string page = reopened + Repeat(piece, 100000);
-        EXPECT_LE(TreeOf(WithNestingBounded(page)).second, 3 * MaxWholeMarkup) << piece;
+    // Formatting elements that a block closed, which a parser reopens at every paragraph: bare
+    // ones, and ones with attributes that a new paragraph closes.
+    const std::string bare = "<div>" + Repeat("<b><i><u><s><em><strong><tt>", 3) + "</div>";
+    std::string classed = "<p>";
+    for (int i = 0; i < 40; ++i) {
+        classed += "<b class=c" + std::to_string(i) + "><i title=t" + std::to_string(i) + ">";
+    }
+    for (const std::string& reopened : {bare, classed}) {
+        for (const char* piece : pieces) {
+            const std::string page = reopened + Repeat(piece, 100000);
+            EXPECT_LE(TreeOf(BoundMarkup(page).Markup).second, 3 * MarkupUnits(page.size()))
+                << reopened.substr(0, 20) << piece;
+        }
     }
 }
 
-TEST(HtmlNestingTest, TagsAreCutToWhatTheTextNeeds) {
+// A paragraph as dense in markup as those of large documentation pages.
+const std::string Paragraph =
+    "<p class=t>The <b class=x>callback</b> is given two arguments <a class=s "
+    "href=/api/fs.html#err>(err, data)</a>, where <code class=c>data</code> holds the file.</p>\n";
+
+TEST(HtmlNestingTest, TagsKeepTheirAttributesUpToBoundsNoRealPageReaches) {
     std::string manyAttributes = "<div";
-    for (int i = 0; i < 20; ++i) {
+    for (int i = 0; i < 40; ++i) {
         manyAttributes += " a" + std::to_string(i);
     }
     const std::string longValue(MaxTagLength, 'v');
     const struct {
         std::string page;
         std::string bounded;
+        bool cut;
     } cases[] = {
-        {"<p class=\"a\"  id=b>x</p><img src=x/>", "<p class=\"a\"  id=b>x</p><img src=x/>"},
+        {"<p class=\"a\"  id=b>x</p><img src=x/>", "<p class=\"a\"  id=b>x</p><img src=x/>", false},
         {manyAttributes + ">x</div>",
-         "<div a0 a1 a2 a3 a4 a5 a6 a7 a8 a9 a10 a11 a12 a13 a14 a15>x</div>"},
-        {"<div id=k title=\"" + longValue + "\" lang=en>x</div>", "<div id=k>x</div>"},
+         manyAttributes.substr(0, manyAttributes.find(" a32")) + ">x</div>", true},
+        {"<div id=k title=\"" + longValue + "\" lang=en>x</div>", "<div id=k>x</div>", true},
+        {"<div data-page=\"" + std::string(3000, 'v') + "\" class=main>x</div>",
+         "<div data-page=\"" + std::string(3000, 'v') + "\" class=main>x</div>", false},
+        // Formatting elements and links keep their attributes while few are left open...
         {"<b class=\"c\">x</b><A CLASS=c HREF=\"/y\" title=t>y</A>",
-         "<b>x</b><a HREF=\"/y\">y</A>"},
-        {"</div class=x>", "</div>"},
+         "<b class=\"c\">x</b><A CLASS=c HREF=\"/y\" title=t>y</A>", false},
+        {Repeat(Paragraph, 1000), Repeat(Paragraph, 1000), false},
+        // ... but not once so many are open that a parser would reopen them at every token.
+        {Repeat("<i class=x>", 40), Repeat("<i class=x>", 32) + Repeat("<i>", 8), true},
+        {"</div class=x>", "</div>", false},
         {"<svg><text>x</text></svg><math>y</math><frameset><frame src=f></frameset>",
-         "<text>x</text>y"},
+         "<svg><text>x</text></svg><math>y</math><frameset><frame src=f></frameset>", false},
+        // "<path/>" opens nothing in svg, however many an icon holds.
+        {"<svg>" + Repeat("<path d=M0 />", 3000) + "</svg>",
+         "<svg>" + Repeat("<path d=M0 />", 3000) + "</svg>", false},
         // Inside a <select> a parser drops the style tag and reads its contents as markup.
         {"<select><style>a</style><script>s</script></select>",
-         "<select>a</style><script>s</script></select>"},
+         "<select>a</style><script>s</script></select>", false},
         // A tag left out must not join text around it into a new tag.
-        {"1 <<svg>div>", "1 &lt;div>"},
+        {"<select>1 <<style>div></select>", "<select>1 &lt;div></select>", false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(WithNestingBounded(c.page), c.bounded) << c.page;
+        const BoundedMarkup bounded = BoundMarkup(c.page);
+        EXPECT_TRUE(bounded.Markup == c.bounded) << c.page.substr(0, 80);
+        EXPECT_EQ(bounded.Cut, c.cut) << c.page.substr(0, 80);
     }
 }
 

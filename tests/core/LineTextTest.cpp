@@ -77,5 +77,32 @@ TEST(LineTextTest, ControlCharactersBecomeSpacesOrEscapes) {
     }
 }
 
+// Characters that would reorder or hide what is shown around them go from labels and terminals
+// alike; what only looks like them stays.
+TEST(LineTextTest, HiddenCharactersAreLeftOut) {
+    const struct {
+        const char* why;
+        std::string text, shown;
+    } cases[] = {
+        {"right-to-left override", "evil\xe2\x80\xaetxt.exe", "eviltxt.exe"},
+        {"line separator", "one\xe2\x80\xa8two", "onetwo"},
+        {"paragraph separator", "one\xe2\x80\xa9two", "onetwo"},
+        {"marks",
+         "\xe2\x80\x8e"
+         "a\xe2\x80\x8f",
+         "a"},
+        {"isolates", "\xe2\x81\xa6x\xe2\x81\xa7y\xe2\x81\xa8z\xe2\x81\xa9", "xyz"},
+        {"tag characters", "ok\xf3\xa0\x80\x81\xf3\xa0\x81\xbf", "ok"},
+        {"byte order mark", "\xef\xbb\xbfstart", "start"},
+        {"neighbours stay", "\xe2\x80\x90\xe2\x80\xa7\xe2\x80\xb0\xe2\x81\xa5",
+         "\xe2\x80\x90\xe2\x80\xa7\xe2\x80\xb0\xe2\x81\xa5"},
+        {"Windows-1252 bytes stay", "\xe2x", "\xe2x"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ControlsToSpaces(c.text), c.shown) << c.why;
+        EXPECT_EQ(EscapeControls(c.text), c.shown) << c.why;
+    }
+}
+
 } // namespace
 } // namespace zelmox

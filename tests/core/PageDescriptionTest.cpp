@@ -36,6 +36,15 @@ TEST(PageDescriptionTest, TitleOrMetaDescriptionCutToTheLongestAndKeptOnOneLine)
         {"<meta name=\"Description\" content=\"Cheap\tthings\">", 2, "Cheap things"},
         {"<meta name=\"description\" content=\"" + Repeated("b", 300), 2, Repeated("b", 250)},
         {"<title>Shop</title>", 0, ""},
+        // As a browser shows the title, then cleaned like any text from outside.
+        {"<title>&lt;a&gt; &amp; b&#233;&eacute;&#x20AC; &bogus;</title>", 1,
+         "<a> & b\xc3\xa9\xc3\xa9\xe2\x82\xac &bogus;"},
+        {"<title><b>bold</b></title>", 1, "<b>bold</b>"},
+        {"<title>&#x202E;gnp.exe&#8232;x&#x1b;</title>", 1, "gnp.exex "},
+        {"<meta charset=\"utf-8\"><title>\xe2\x80\xae"
+         "evil</title>",
+         1, "evil"},
+        {"<title>" + Repeated("&lt;", 300) + "</title>", 1, Repeated("<", 250)},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(PageDescription(c.page, c.type), c.description)

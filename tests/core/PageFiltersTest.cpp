@@ -39,6 +39,12 @@ TEST(PageFiltersTest, SelectorListsAreRefusedWhereTheyAreTypedWithTheirReason) {
         {"  ", ""},
         {"div.teaser, #ad > p + span ~ em", ""},
         {"*[data-x=\"a b\"], a[href^='/x'], [title*=y], DIV:NOT(.a)", ""},
+        {"li:nth-child( -2N + 3 of .x, b), p:NTH-LAST-OF-TYPE(odd):only-child, :root > :empty", ""},
+        {"[x|=en i], [x$='\\'' s], #\\31 a\\:b, .a\\.b, div:has(> p + a, ~ b):where(a, b c)", ""},
+        // A value cut inside a character, and a list in an 8-bit charset.
+        {"[class$='\xC3\xBCn\xC3'], b", "a byte that is not UTF-8 at character 13"},
+        {"p.caf\xE9", "a byte that is not UTF-8 at character 6"},
+        {"[title='\xC3\xA9t\xC3\xA9']", ""},
         {"a,,b", "empty selector at character 3"},
         {"a,", "empty selector at character 3"},
         {"> a", "\">\" without a selector before it at character 1"},
@@ -47,21 +53,33 @@ TEST(PageFiltersTest, SelectorListsAreRefusedWhereTheyAreTypedWithTheirReason) {
         {"div[", "unclosed \"[\" at character 4"},
         {"[x=\"y]", "unclosed quote at character 4"},
         {"[x=y z]", "unexpected \"z\" in \"[...]\" at character 6"},
-        {"[x$=y]", "\"$=\" is not supported at character 3"},
-        {"[x~=y]", "\"~=\" is not supported at character 3"},
-        {"[x='a\"b']", "a quoted value cannot hold a double quote or a backslash at character 4"},
+        {"[x%=y]", "unexpected \"%\" in \"[...]\" at character 3"},
+        {"[x=\"a\nb\"]", "unclosed quote at character 4"},
+        {"[x=y q]", "unexpected \"q\" in \"[...]\" at character 6"},
+        {"[svg|x]", "namespaces (\"|\") are not supported at character 5"},
         {"#", "\"#\" without a name at character 2"},
+        {"#1a", "\"#\" without a name at character 2"},
         {"a{}", "unexpected \"{\" at character 2"},
         {"a\x01", "unexpected character 0x01 at character 2"},
-        {"li:nth-child(2)", "\":nth-child\" is not supported at character 3"},
+        {"a:hover", "\":hover\" is not supported at character 2"},
+        {"a:HOVER", "\":hover\" is not supported at character 2"},
         {"a::before", "\"::before\" is not supported at character 2"},
-        {"a:not(b:not(c))", "\":not()\" inside \":not()\" is not supported at character 8"},
-        {"a:not([x=\"(\"])",
-         "a value inside \":not()\" cannot hold \"(\" or \")\" at character 13"},
+        {"a:first-child()", "\":first-child\" is not supported at character 2"},
+        {"li:nth-child(2n+)", "a number is missing in An+B at character 17"},
+        {"li:nth-child(foo)", "\"foo\" is not An+B at character 14"},
+        {"li:nth-of-type(2 of a)", "unexpected \"o\" in \":nth-of-type()\" at character 18"},
+        {"a:has(b:has(c))", "\":has()\" inside \":has()\" is not supported at character 12"},
+        {"a:not()", "empty selector at character 7"},
         {"a:not(b", "unclosed \"(\" at character 6"},
-        {"a\\:b", "escapes (\"\\\") are not supported at character 2"},
+        {"a:not(b c", "unclosed \"(\" at character 6"},
+        {"a:has(> b >)", "nothing after \">\" at character 12"},
+        {Repeat(":is(", 7) + "a" + Repeat(")", 7), ""},
+        {Repeat(":is(", 8) + "a" + Repeat(")", 8),
+         "selectors nested more than 8 deep at character 32"},
+        {Repeat(":not(", 3000) + "a", "the list is longer than 2048 characters"},
         {Repeat("a ", 16) + "a", "a selector of more than 16 steps at character 33"},
         {Repeat("a, ", 32) + "a", "more than 32 selectors at character 97"},
+        {Repeat(Repeat("a ", 15) + "a, ", 9), "more than 128 steps in all at character 265"},
         {std::string(3 << 20, 'a'), "the list is longer than 2048 characters"},
     };
     for (const auto& c : cases) {
@@ -191,6 +209,65 @@ TEST(PageFiltersTest, LinkTargetsOfTheTextOnlyRestReadAsThoseOfTheParsedPage) {
     EXPECT_EQ(VisibleLines(Repeat(block, 3000)).back(), "two bold3");
 }
 
+TEST(PageFiltersTest, FiltersSeeTheLastElementsOfALargePage) {
+    // A documentation page of some 6 MB: many thousand paragraphs with classed links and
+    // formatting, then its main part, whose class comes after a long attribute.
+    std::string page = "<!DOCTYPE html><html><body><div id=apicontent>";
+    for (int i = 0; i < 40000; ++i) {
+        page += "<p class=t>The <b class=k>callback</b> of <a class=s href=/api/" +
+                std::to_string(i) + ">fs.read</a> gets <code class=c>data</code>.</p>\n";
+    }
+    page += "<div data-page=\"" + std::string(3000, 'v') +
+            "\" class=main><h3>Last</h3><p>Final words</p><aside class=promo>Offer</aside>"
+            "</div></div></body></html>";
+    const struct {
+        const char* region;
+        const char* exclude;
+        const char* text;
+    } cases[] = {
+        {"div.main", "", "Last\nFinal words\nOffer"},
+        {"div.main", "aside.promo", "Last\nFinal words"},
+        {"#apicontent > div.main > p:last-of-type", "", "Final words"},
+        {"h3 + p, .main :last-child", "", "Final words\nOffer"},
+        {"p:nth-child(40000) a.s[href$='/39999']", "", "fs.read"},
+        {"#apicontent > :nth-last-child(2)", "", "The callback of fs.read gets data."},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Filtered(page, {c.region, c.exclude, {}, false}), c.text) << c.region;
+    }
+}
+
+TEST(PageFiltersTest, AFilterThatFindsNothingOnACutPageSaysSo) {
+    const std::string deep = Repeat("<div>", 600) + "<p class=x>deep</p><aside>ad</aside>";
+    std::string crowded = "<div";
+    for (int i = 0; i < 40; ++i) {
+        crowded += " data-a" + std::to_string(i) + "=x";
+    }
+    crowded += " class=main>text</div>";
+    const struct {
+        const char* page;
+        const char* region;
+        const char* exclude;
+        std::string failure;
+    } cases[] = {
+        {"<p>x</p>", "p.x", "", RegionNotFoundReason},
+        {"<p>x</p>", "", "aside", ""},
+        {deep.c_str(), "p.y", "", std::string(RegionNotFoundReason) + PageCutReason},
+        {deep.c_str(), "", "nav", std::string(ExcludedNotFoundReason) + PageCutReason},
+        // The <aside> nests past the bound: leaving it out finds nothing, and says why.
+        {deep.c_str(), "p.x", "aside", std::string(ExcludedNotFoundReason) + PageCutReason},
+        {deep.c_str(), "", "p.x", ""},
+        // A tag with more attributes than any real page writes keeps only the first.
+        {crowded.c_str(), ".main", "", std::string(RegionNotFoundReason) + PageCutReason},
+        {crowded.c_str(), "[data-a0]", "", ""},
+    };
+    for (const auto& c : cases) {
+        const TextFilters filters{c.region, c.exclude, {}, false};
+        EXPECT_EQ(FilteredVisibleText(c.page, {}, {}, filters).Failure, c.failure)
+            << c.region << " / " << c.exclude;
+    }
+}
+
 TEST(PageFiltersTest, HostilePagesAndListsStayBounded) {
     // A million links: the resolved targets stop at their budget and the text stays in
     // proportion to the page.
@@ -209,7 +286,7 @@ TEST(PageFiltersTest, HostilePagesAndListsStayBounded) {
     EXPECT_EQ(Filtered(deep, {Repeat("div ", 15) + "p", "", {}, false}), "deep");
     const FilteredText none =
         FilteredVisibleText(deep, {}, {}, {"span " + Repeat("div ", 14) + "p", "", {}, false});
-    EXPECT_EQ(none.Failure, RegionNotFoundReason);
+    EXPECT_EQ(none.Failure, std::string(RegionNotFoundReason) + PageCutReason);
 }
 
 } // namespace

@@ -56,12 +56,13 @@ TEST(VisibleTextTest, NestingPastTheBoundIsLeftOutAndItsTextKept) {
         {"<b><i>x</i></b> 1 < 2", 1, "<b>x</b> 1 < 2"},
         {"<div><br><p>a<img src=x/><li>b<span/></div>", 1,
          "<div><br><p>a<img src=x/><li>b<span/></div>"},
+        // Comments go: nothing reads them.
         {"<div><script>if (a<b) s='<div>';</script><!-- <div> --><style>a<b{}</style></div>", 1,
-         "<div><script>if (a<b) s='<div>';</script><!-- <div> --><style>a<b{}</style></div>"},
+         "<div><script>if (a<b) s='<div>';</script><style>a<b{}</style></div>"},
         {"<div><div", 1, "<div>"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(WithNestingBounded(c.page, c.maxDepth), c.bounded) << c.page;
+        EXPECT_EQ(BoundMarkup(c.page, c.maxDepth).Markup, c.bounded) << c.page;
     }
     std::string deep;
     for (int level = 0; level < 100000; ++level) {
@@ -108,6 +109,10 @@ TEST(WordDiffTest, MarksChangedWordsAndCountsEachRunOnce) {
         {{"x", "y"}, {"x", "added", "y"}, "x\n{+added+}\ny\n", 1},
         // A line split in two follows the later text's lines.
         {{"first half second half"}, {"first half", "second half"}, "first half\nsecond half\n", 0},
+        // Lines joined follow the later text too: a deleted line break ends no shown line.
+        {{"first half", "second half"}, {"first half second half"}, "first half second half\n", 0},
+        // Runs of spaces hold no words of their own.
+        {{"a  b   c "}, {" a b  d"}, "a b [-c-] {+d+}\n", 1},
         {{}, {"new"}, "{+new+}\n", 1},
     };
     for (const auto& c : cases) {

@@ -4,6 +4,7 @@
 #include "FakeClock.h"
 #include "core/base/Clock.h"
 #include "core/filters/FilteredText.h"
+#include "core/list/Section.h"
 #include "core/rules/Digest.h"
 #include "core/rules/ScanRules.h"
 #include "core/snapshots/Snapshot.h"
@@ -90,6 +91,29 @@ TEST(WatchTest, FailuresInARowCountUpToTheLargestNumberAndASuccessForgetsThem) {
     RecordFetchedContent(row, {}, 10, clock);
     EXPECT_EQ(row.Object.Watch.Failures, 0);
     EXPECT_EQ(row.Object.Watch.LastError, "");
+}
+
+// The row and the information page give one time for the last check: a failure since the last
+// success is the later one, and a list read again shows it too.
+TEST(WatchTest, TheLastCheckIsTheLastFailureWhereOneCameAfterTheLastSuccess) {
+    const std::string success = "2007/02/03 09:05.07";
+    const struct {
+        const char* lastError;
+        const char* lastCheck;
+    } cases[] = {{"", "2007/02/03 09:05.07"},
+                 {"2007/02/04 10:00.00 HTTP 404 Not Found", "2007/02/04 10:00.00"},
+                 {"2007/02/04 10:00.00 ", "2007/02/04 10:00.00"},
+                 {"nospace", "2007/02/03 09:05.07"},
+                 {"one space", "2007/02/03 09:05.07"}};
+    for (const auto& c : cases) {
+        TWatchObject object = MakeWatch("http://host/page");
+        object.Watch.LastScan = success;
+        object.Watch.LastError = c.lastError;
+        EXPECT_EQ(LastCheckTime(object.Watch), c.lastCheck) << c.lastError;
+        Section section(0, "Default");
+        section.AddWatchRow(object, "0");
+        EXPECT_EQ(section.Row(1).Cells[ColLastCheck], c.lastCheck) << c.lastError;
+    }
 }
 
 TEST(WatchTest, ChangeHistoryDropsOldestOnlyAtExactlyTwenty) {

@@ -1,6 +1,7 @@
 // zelmox-cli runs a page's scripts when asked, from a run without a display (the test main takes
 // the display away, and the tool inherits that).
 #include "CliTestSupport.h"
+#include "TinyProxy.h"
 
 namespace zelmox::test {
 namespace {
@@ -35,6 +36,26 @@ TEST_F(CliTest, TextAndAddWithRenderSeeWhatTheScriptWrites) {
     EXPECT_EQ(addedWatch.Render, 1);
     EXPECT_EQ(addedWatch.MD5, Md5Hex("Written late"));
     EXPECT_EQ(saved.Tab(0).Row(2).Object.Watch.Render, 1);
+}
+
+// The proxy of the settings carries the rendered page as it carries the plain fetch; the host is
+// one only the proxy reaches.
+TEST_F(CliTest, RenderGoesThroughTheSettingsProxy) {
+    server.SetBody("http://zelmox-render.test:80/late", LatePage);
+    TinyProxy proxy;
+    proxy.ForwardTo(server.Port());
+    ASSERT_TRUE(proxy.Start());
+    std::filesystem::create_directories(root.File("config") + "/zelmox");
+    WriteFile(root.File("config") + "/zelmox/zelmox.ini",
+              "[Connection]\nUseProxySettings=1\nProxyServer=127.0.0.1\nProxyPort=" +
+                  std::to_string(proxy.Port()) + "\n");
+
+    const CliResult rendered = Run({"text", "http://zelmox-render.test/late", "--render"});
+
+    ASSERT_TRUE(rendered.Finished);
+    EXPECT_EQ(rendered.ExitCode, 0) << rendered.Err << proxy.Log();
+    EXPECT_EQ(rendered.Out, "Written late\n");
+    EXPECT_GE(proxy.RequestCount(), 1);
 }
 
 } // namespace

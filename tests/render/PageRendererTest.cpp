@@ -192,6 +192,22 @@ TEST_F(RenderTest, CookiesLiveAsLongAsTheirRenderer) {
     EXPECT_TRUE(RenderedWith(RenderAndWait(other, Url("/show")), "cookie:;"));
 }
 
+// A script that fills memory ends its renderer once past the bound, and only such a script: a
+// page under the same bound renders. The bound is lowered to keep the test's own memory modest.
+TEST_F(RenderTest, RendererPastItsMemoryBoundIsEnded) {
+    RenderLimits limits;
+    limits.MemoryBytes = 384LL * 1024 * 1024;
+    renderer_.SetLimits(limits);
+    // 32 arrays of 32 MiB, each written through so that it is really held.
+    server_.SetBody("/hungry", ScriptPage("const kept = []; for (let i = 0; i < 32; ++i) {"
+                                          "  const a = new Uint8Array(32 << 20); a.fill(1);"
+                                          "  kept.push(a); } out('held ' + kept.length);"));
+    server_.SetBody("/modest", ScriptPage("out('modest');"));
+    EXPECT_TRUE(
+        FailedWith(Render("/hungry"), TooMuchMemoryReason(limits.MemoryBytes).toStdString()));
+    EXPECT_TRUE(RenderedWith(Render("/modest"), "<p id=\"out\">modest</p>"));
+}
+
 // An aborted request never reports and gives its place to the next.
 TEST_F(RenderTest, AbortedRequestsGiveWay) {
     server_.SetBody("/stuck", "<p>late</p>", 60'000);

@@ -112,24 +112,25 @@ TEST_F(SettingsFileTest, FreshFileIsWrittenInTheFixedOrderWithoutRowColours) {
 
     const std::string saves = paths_.SavesFolder;
     const std::string data = paths_.DataFolder;
-    EXPECT_EQ(SaveAndRead(),
-              "[Main]\nTop=100\nLeft=10\nWidth=865\nHeight=300\nDefaultFilename=/a.zelmox\n"
-              "LastCompareSaveDir=" +
-                  saves + "\nLastSaveLocation=" + saves +
-                  "\n"
-                  "RecentlyCount=2\n\n"
-                  "[Scan]\nInterval=900000\n\n"
-                  "[Connection]\nHTTPPort=80\nUseProxySettings=0\nBasicAuthentication=0\n"
-                  "ProxyPassword=pw\nProxyUsername=\nProxyServer=\nProxyPort=8080\n\n"
-                  "[General]\nAutoScanAfterLoad=0\nAutoSave=0\nAutoDescription=1\n"
-                  "AutoDescriptionType=1\n\n"
-                  "[Audio]\nPlayNotifySounds=0\nSound1=\nSound2=\nSound3=\nSound4=/s/4.wav\n"
-                  "SoundFinished=\n\n"
-                  "[CCF]\nUseCCF=0\nCCF=" +
-                  data +
-                  "\n\n"
-                  "[Recent1]\nPath=/a.zelmox\n\n"
-                  "[Recent2]\nPath=/b.zelmox\n");
+    EXPECT_EQ(
+        SaveAndRead(),
+        "[Main]\nTop=100\nLeft=10\nWidth=865\nHeight=300\nDefaultFilename=/a.zelmox\n"
+        "LastCompareSaveDir=" +
+            saves + "\nLastSaveLocation=" + saves +
+            "\n"
+            "RecentlyCount=2\n\n"
+            "[Scan]\nInterval=900000\n\n"
+            "[Connection]\nHTTPPort=80\nUseProxySettings=0\nBasicAuthentication=0\n"
+            "ProxyPassword=pw\nProxyUsername=\nProxyServer=\nProxyPort=8080\n\n"
+            "[General]\nAutoScanAfterLoad=0\nAutoSave=0\nAutoDescription=1\n"
+            "AutoDescriptionType=1\n\n"
+            "[Audio]\nPlayNotifySounds=0\nSound1=\nSound2=\nSound3=\nSound4=/s/4.wav\nSound5=\n"
+            "SoundFinished=\n\n"
+            "[CCF]\nUseCCF=0\nCCF=" +
+            data +
+            "\n\n"
+            "[Recent1]\nPath=/a.zelmox\n\n"
+            "[Recent2]\nPath=/b.zelmox\n");
 }
 
 TEST_F(SettingsFileTest, SavedValuesLoadBackUnchanged) {
@@ -164,23 +165,41 @@ TEST_F(SettingsFileTest, SavedValuesLoadBackUnchanged) {
     EXPECT_EQ(loadedWindow, savedWindow);
 }
 
-// The number of failed scans to tell of is written once it is chosen, so that a file of earlier
-// versions' keys stays as it was until then; a negative one means never.
-TEST_F(SettingsFileTest, FailedScansToTellIsWrittenOnlyWhenChosen) {
-    const std::pair<std::string, int> reads[] = {
-        {"", 3}, {"[General]\nFailedScansToTell=7\n", 7}, {"[General]\nFailedScansToTell=-2\n", 0}};
-    for (const auto& [file, expected] : reads) {
-        Load(file);
-        EXPECT_EQ(settings_.FailedScansToTell, expected) << file;
+// The numbers added after the first keys (failed scans to tell of, how much history is kept)
+// are written once chosen, so that a file of earlier versions' keys stays as it was until then; a
+// negative one reads as 0 (never, no limit).
+TEST_F(SettingsFileTest, LaterNumbersAreWrittenOnlyWhenChosen) {
+    const struct {
+        const char* Section;
+        const char* Key;
+        std::int32_t TSettings::*Field;
+        int Default;
+    } keys[] = {
+        {"General", "FailedScansToTell", &TSettings::FailedScansToTell, 3},
+        {"History", "MaxVersions", &TSettings::HistoryMaxVersions, 100},
+        {"History", "MaxDays", &TSettings::HistoryMaxDays, 365},
+        {"History", "MaxMegabytes", &TSettings::HistoryMaxMegabytes, 500},
+    };
+    for (const auto& key : keys) {
+        SCOPED_TRACE(key.Key);
+        const std::string section = std::string("[") + key.Section + "]\n" + key.Key;
+        const std::pair<std::string, int> reads[] = {
+            {"", key.Default}, {section + "=7\n", 7}, {section + "=-2\n", 0}};
+        for (const auto& [file, expected] : reads) {
+            Load(file);
+            EXPECT_EQ(settings_.*key.Field, expected) << file;
+        }
+        std::filesystem::remove(paths_.ConfigFile);
+        settings_ = DefaultSettings(paths_);
+        EXPECT_EQ(SaveAndRead().find(key.Key), std::string::npos);
+        settings_.*key.Field = 5;
+        EXPECT_NE(SaveAndRead().find(std::string(key.Key) + "=5\n"), std::string::npos);
+        // Back to the default: the file says so, rather than keeping the earlier choice.
+        settings_.*key.Field = key.Default;
+        EXPECT_NE(SaveAndRead().find(std::string(key.Key) + "=" + std::to_string(key.Default)),
+                  std::string::npos);
+        std::filesystem::remove(paths_.ConfigFile);
     }
-    std::filesystem::remove(paths_.ConfigFile);
-    settings_ = DefaultSettings(paths_);
-    EXPECT_EQ(SaveAndRead().find("FailedScansToTell"), std::string::npos);
-    settings_.FailedScansToTell = 5;
-    EXPECT_NE(SaveAndRead().find("FailedScansToTell=5\n"), std::string::npos);
-    // Back to the default: the file says so, rather than keeping the earlier choice.
-    settings_.FailedScansToTell = 3;
-    EXPECT_NE(SaveAndRead().find("FailedScansToTell=3\n"), std::string::npos);
 }
 
 TEST_F(SettingsFileTest, NamesMatchWithoutCaseAndEmptyStringsStayEmpty) {

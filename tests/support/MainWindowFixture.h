@@ -297,7 +297,11 @@ protected:
     std::vector<std::string> DataFolderFiles() const {
         std::vector<std::string> names;
         for (const auto& entry : std::filesystem::directory_iterator(paths.DataFolder)) {
-            names.push_back(entry.path().filename().string());
+            // The history beside the snapshot files is looked at through the store.
+            if (const std::string name = entry.path().filename().string();
+                !name.starts_with(SnapshotHistory::FileName)) {
+                names.push_back(name);
+            }
         }
         std::sort(names.begin(), names.end());
         return names;

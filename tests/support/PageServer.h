@@ -60,6 +60,7 @@ public:
 
     bool Started() const { return started_; }
     std::string Url(const std::string& path) const { return http_.Url(path); }
+    int Port() const { return http_.Port(); }
 
     // The reply of a path may depend on how often the path was asked for (1 for the first hit).
     void Route(const std::string& path, std::function<PageReply(int hit)> reply) {

@@ -69,6 +69,11 @@ public:
 
     int Port() const { return port_; }
 
+    // Before Start: every request goes on to the HTTP server on 127.0.0.1 at this port, as to an
+    // upstream proxy, whatever host it names. The server then sees the whole address as the
+    // path ("http://host/page"), and no name is ever looked up.
+    void ForwardTo(int port) { upstreamPort_ = port; }
+
     // The requests tinyproxy has read from its clients so far (authenticated or not).
     int RequestCount() const {
         const std::string log = ReadFile(LogPath());
@@ -130,6 +135,9 @@ private:
                              "\"\n"
                              "ViaProxyName \"" +
                              ViaName + "\"\n";
+        if (upstreamPort_ > 0) {
+            config += "Upstream http 127.0.0.1:" + std::to_string(upstreamPort_) + "\n";
+        }
         if (!user_.empty()) {
             config += "BasicAuth " + user_ + " " + password_ + "\n";
         }
@@ -220,6 +228,7 @@ private:
     TempDir dir_;
     pid_t pid_ = -1;
     int port_ = 0;
+    int upstreamPort_ = 0;
 };
 
 } // namespace zelmox::test

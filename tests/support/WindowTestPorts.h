@@ -169,13 +169,14 @@ public:
     std::vector<DesktopNotice> shown;
     ActionHandler lastHandler;
 
-    bool Notify(const DesktopNotice& notice, ActionHandler onAction) override {
+    void Notify(const DesktopNotice& notice, ActionHandler onAction,
+                UnshownHandler onUnshown) override {
         if (!serviceRuns) {
-            return false;
+            onUnshown();
+            return;
         }
         shown.push_back(notice);
         lastHandler = std::move(onAction);
-        return true;
     }
     void Press(NoticeAction action) const {
         if (lastHandler) {

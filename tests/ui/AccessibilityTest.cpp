@@ -1,4 +1,5 @@
 #include "MainWindowFixture.h"
+#include "scan/HttpClient.h"
 #include "ui/common/Buttons.h"
 #include "ui/dialogs/TfrmAddWatch.h"
 #include "ui/dialogs/TfrmCustomInterval.h"
@@ -142,7 +143,8 @@ TEST_F(AccessibilityTest, TheHelpViewerIsAWindowWhoseButtonsAreNamedByTheirCapti
 
 TEST_F(AccessibilityTest, DialogFieldsAreNamedByTheirLabels) {
     const TSettings settings = DefaultSettings(paths);
-    TfrmAddWatch addWatch(settings, prompts);
+    HttpClient client;
+    TfrmAddWatch addWatch(settings, ContentSources{&client}, prompts);
     TfrmCustomInterval interval(prompts);
     const std::pair<QWidget*, const char*> fields[] = {
         {addWatch.findChild<QLineEdit*>(QStringLiteral("eDescription")), "Description"},

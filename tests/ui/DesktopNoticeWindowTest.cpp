@@ -23,6 +23,14 @@ protected:
         ASSERT_TRUE(WaitForScanEnd());
     }
 
+    // The change notice is worded off the window's thread and sent without waiting: lets it
+    // reach the notifier or the balloon.
+    void WaitForNotices(std::size_t count) {
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return notifier.shown.size() + tray.balloons.size() >= count; }, 5000));
+        ProcessQueuedEvents();
+    }
+
     // Presses the notice's button and gives back the title of the differences window it opened
     // (empty when none), closing it.
     QString DifferencesShownBy(NoticeAction action) {
@@ -65,6 +73,7 @@ TEST_F(DesktopNoticeWindowTest, ChangesAreToldThroughTheServiceOrTheBalloon) {
             window->showMinimized();
         }
         ScanAll();
+        WaitForNotices(c.notices + c.balloons);
         ASSERT_EQ(notifier.shown.size(), c.notices);
         EXPECT_EQ(tray.balloons.size(), c.balloons);
         EXPECT_EQ(tray.CurrentImage(), TrayIcon::ChangeDetected);
@@ -88,6 +97,7 @@ TEST_F(DesktopNoticeWindowTest, TheNoticeTellsOfCopiesThatCouldNotBeSaved) {
     workspace->Settings().CCF = dir.File("plain") + "/snaps/";
     window->showMinimized();
     ScanAll();
+    WaitForNotices(1);
     ASSERT_EQ(notifier.shown.size(), 1U);
     EXPECT_TRUE(notifier.shown[0].Body.endsWith(
         QStringLiteral("\nThe copies of 2 changed watches could not be saved in \"") +
@@ -98,7 +108,9 @@ TEST_F(DesktopNoticeWindowTest, TheNoticeTellsOfCopiesThatCouldNotBeSaved) {
 TEST_F(DesktopNoticeWindowTest, TheNoticesButtonsOpenThePageOrShowItsDifferences) {
     notifier.serviceRuns = true;
     StartWithChangedPages();
+    window->showMinimized();
     ScanAll();
+    WaitForNotices(1);
     ASSERT_EQ(notifier.shown.size(), 1U);
 
     notifier.Press(NoticeAction::OpenPage);
@@ -111,25 +123,46 @@ TEST_F(DesktopNoticeWindowTest, TheNoticesButtonsOpenThePageOrShowItsDifferences
     EXPECT_EQ(SelectedRow(0), 1);
 }
 
-TEST_F(DesktopNoticeWindowTest, APageThatKeepsFailingIsToldOnceInWordsOrByTheBalloon) {
-    for (const bool serviceRuns : {true, false}) {
-        SCOPED_TRACE(serviceRuns);
+// A page that keeps failing is told once: on the desktop (or by the balloon where no service
+// runs) when the user is away from the window, in its status bar when the user looks at it.
+TEST_F(DesktopNoticeWindowTest, APageThatKeepsFailingIsToldOnceWhereTheUserLooks) {
+    struct Case {
+        bool serviceRuns;
+        bool away;
+    };
+    for (const Case c : {Case{true, true}, Case{false, true}, Case{true, false}}) {
+        SCOPED_TRACE(c.serviceRuns * 10 + c.away);
         TearDown();
         notifier = RecordingNotifier();
-        notifier.serviceRuns = serviceRuns;
+        notifier.serviceRuns = c.serviceRuns;
         tray = RecordingTray();
         server.SetReply("/gone", PageReply::Error(404, "gone"));
         UseDefaultFile({{"First", {StoredWatch(server.Url("/gone"))}}});
         CreateAndStart();
+        if (c.away) {
+            window->showMinimized();
+        } else {
+            window->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        }
         workspace->Settings().FailedScansToTell = 2;
         ScanAll();
         ScanAll();
+        const QString line = QStringLiteral("A page keeps failing: ") +
+                             QString::fromStdString("about " + server.Url("/gone")) +
+                             QStringLiteral(" Failed 2 scans in a row: HTTP 404 Not Found");
+        EXPECT_EQ(Panel(0), c.away ? QString() : line);
         ScanAll();
+        WaitForNotices(c.away ? 1 : 0);
         const QString title = QStringLiteral("A page keeps failing");
         const QString body = QString::fromStdString("about " + server.Url("/gone")) +
                              QStringLiteral("\nFailed 2 scans in a row: HTTP 404 Not Found");
-        if (serviceRuns) {
+        if (!c.away) {
+            EXPECT_TRUE(notifier.shown.empty());
+            EXPECT_TRUE(tray.balloons.empty());
+        } else if (c.serviceRuns) {
             ASSERT_EQ(notifier.shown.size(), 1U);
+            EXPECT_EQ(notifier.shown[0].Kind, NoticeKind::Failing);
             EXPECT_EQ(notifier.shown[0].Title, title);
             EXPECT_EQ(notifier.shown[0].Body, body);
             EXPECT_FALSE(notifier.shown[0].OffersActions);

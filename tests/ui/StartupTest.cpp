@@ -92,6 +92,35 @@ TEST_F(StartupTest, DefaultFileOfTheSettingsIsLoadedOnFirstShow) {
     EXPECT_FALSE(workspace->IsScanning()) << "no scan after loading unless asked";
 }
 
+// Without a default file the window starts with the list it last opened; a default file comes
+// first, and a last list since removed is not complained about.
+TEST_F(StartupTest, WithoutADefaultFileTheLastListOpenedIsOpenedAgain) {
+    const std::string last = WriteDataFile("last.zelmox", {{"Last", {StoredWatch("/srv/last")}}});
+    const std::string chosen =
+        WriteDataFile("chosen.zelmox", {{"Chosen", {StoredWatch("/srv/chosen")}}});
+    struct Case {
+        std::string defaultFile;
+        std::string recent;
+        std::string opened;
+    };
+    const Case cases[] = {
+        {"", last, last}, {chosen, last, chosen}, {"", dir.File("gone.zelmox"), ""}, {"", "", ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.defaultFile + " " + c.recent);
+        TearDown();
+        prompts.shown.clear();
+        TSettings settings = DefaultSettings(paths);
+        settings.Recent[0] = c.recent;
+        settings.RecentlyCount = c.recent.empty() ? 0 : 1;
+        MainWindowValues values;
+        values.DefaultFilename = c.defaultFile;
+        ASSERT_TRUE(SaveSettings(paths, settings, values).Ok);
+        CreateAndStart();
+        EXPECT_EQ(Model().CurrentFileName, c.opened);
+        EXPECT_TRUE(prompts.shown.empty());
+    }
+}
+
 TEST_F(StartupTest, MissingDefaultFileIsReportedOnceThenForgottenAtExit) {
     const std::string missing = dir.File("gone.zelmox");
     WriteSettings(missing);
@@ -231,6 +260,8 @@ TEST_F(SilentScanTest, SilentScanInAnyPositionScansAndAnnouncesTheChange) {
     EXPECT_TRUE(row.Object.Highlighted);
     EXPECT_EQ(row.Object.Changed, 1);
     EXPECT_EQ(tray.CurrentImage(), TrayIcon::ChangeDetected);
+    // Where no notice could be shown: the notice is worded and sent without holding the window.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !tray.balloons.empty(); }, 5000));
     ASSERT_EQ(tray.balloons.size(), 1u);
     EXPECT_EQ(tray.balloons[0].title, "Change Detected!");
     EXPECT_EQ(tray.balloons[0].text, "");

@@ -262,6 +262,24 @@ TEST_F(ChangingPageTest, YesMakesItAVisibleTextWatchThatNoLongerSeesTheChange) {
     }
 }
 
+// Where no filters make the loads agree, Visible Text would report a change at every scan too: the
+// user is told which line stays different, and nothing is offered.
+TEST_F(ChangingPageTest, APageNoFilterQuietsIsToldOfWithoutAnOffer) {
+    server.Route("/quote", [](int hit) {
+        return PageReply::Ok(std::string("<p>Prices</p>Quote: ") +
+                             (hit % 2 == 1 ? "Carpe diem" : "Festina lente"));
+    });
+    prompts.yesNo = {true};
+    AddAndCheck("/quote", 2);
+    EXPECT_EQ(server.Hits("/quote"), 3);
+    EXPECT_TRUE(prompts.Of(Kind::YesNo).isEmpty());
+    EXPECT_EQ(prompts.Of(Kind::Warning),
+              QStringList{"This page changes at every load: Text Between Tags will report a "
+                          "change at every scan. No filters were found that hide every change; "
+                          "this line still differs:\r\rQuote: Festina lente"});
+    EXPECT_EQ(Tab(0).Row(1).Object.Watch.ScanType, ScanTextBetweenTags);
+}
+
 TEST_F(ChangingPageTest, NothingIsAskedOfAStablePageOrAnotherRule) {
     server.SetBody("/calm", "<p>Nothing moves here</p>");
     AddAndCheck("/calm", 1);
@@ -289,7 +307,9 @@ TEST_F(ChangingPageTest, NothingIsAskedWhenTheRowWentOrTheListIsBusy) {
     Watches().tbDeleteWatchClick();
     ASSERT_TRUE(Tab(0).IsEmpty());
     EXPECT_TRUE(QTest::qWaitFor([this] { return !Watches().PageCheck().Running(); }, 15000));
-    EXPECT_EQ(prompts.Of(Kind::YesNo), QStringList{"Delete Watch?\r\rAre you sure?"});
+    EXPECT_EQ(prompts.Of(Kind::YesNo),
+              QStringList{QString::fromStdString("Delete Watch \"" + server.Url("/deleted") +
+                                                 "\"?\r\rAre you sure?")});
 
     // The check's load comes while a scan waits for its own.
     prompts.shown.clear();

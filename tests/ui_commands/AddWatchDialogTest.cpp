@@ -1,7 +1,10 @@
 // The add/edit watch dialog on its own: the address field, the detection method, the keyword
 // list and the check made at OK.
 #include "CommandFixture.h"
+#include "ScriptedContentSource.h"
+#include "scan/HttpClient.h"
 #include "settings/Settings.h"
+#include "ui/dialogs/ChangingPartsSearch.h"
 #include "ui/dialogs/VisibleTextPanel.h"
 
 #include <QLabel>
@@ -14,7 +17,8 @@ protected:
     void SetUp() override { ASSERT_TRUE(server.Started()); }
 
     TfrmAddWatch& Open() {
-        dialog = std::make_unique<TfrmAddWatch>(settings, prompts);
+        dialog =
+            std::make_unique<TfrmAddWatch>(settings, ContentSources{&client, &rendering}, prompts);
         dialog->show();
         return *dialog;
     }
@@ -115,6 +119,8 @@ protected:
     ScriptedPrompts prompts;
     PageServer server;
     TempDir dir;
+    HttpClient client;
+    ScriptedContentSource rendering;
     std::unique_ptr<TfrmAddWatch> dialog;
 };
 
@@ -251,6 +257,19 @@ TEST_F(AddWatchDialogTest, MethodIsResetOnlyForAChangedOrDisabledChoice) {
     EXPECT_EQ(Methods(), (std::pair<std::vector<int>, int>{{1}, 1})) << "a method now disabled";
 }
 
+// A new watch: the method and filters chosen before the address is typed stay.
+TEST_F(AddWatchDialogTest, TypingTheAddressOfANewWatchKeepsTheChosenMethod) {
+    Open();
+    Method(*dialog, 5)->setChecked(true);
+    Field(*dialog, "eRegion")->setText("main");
+    LeaveAddress("http://host/page.html");
+    LeaveAddress("http://host/other.html");
+    EXPECT_EQ(Methods().second, 0) << "Visible Text is not among the first four";
+    EXPECT_TRUE(Method(*dialog, 5)->isChecked());
+    EXPECT_TRUE(FiltersShown());
+    EXPECT_EQ(Result().Region, "main");
+}
+
 TEST_F(AddWatchDialogTest, MissingLocalFileAsksForManualModeAndTheSecondOkAccepts) {
     Open();
     const std::string missing = dir.File("a.txt");
@@ -329,7 +348,7 @@ TEST_F(AddWatchDialogTest, CancelDuringTheCheckLeavesNoLateResult) {
     EXPECT_TRUE(prompts.shown.empty());
 }
 
-TEST_F(AddWatchDialogTest, TitleBecomesTheDescriptionAsWrittenOnOneLine) {
+TEST_F(AddWatchDialogTest, TitleBecomesTheDescriptionAsShownOnOneLine) {
     server.SetBody("/news", "<html><head><TITLE>News &amp; Views</title></head></html>");
     server.SetBody("/lines", "<title>First\r\nSecond\nThird</title>");
     Open();
@@ -340,7 +359,7 @@ TEST_F(AddWatchDialogTest, TitleBecomesTheDescriptionAsWrittenOnOneLine) {
     EXPECT_TRUE(Address()->isReadOnly());
     ASSERT_TRUE(WaitForCheck());
     EXPECT_EQ(server.Hits("/news"), 1);
-    EXPECT_EQ(Result().Description, "News &amp; Views");
+    EXPECT_EQ(Result().Description, "News & Views");
     EXPECT_TRUE(prompts.shown.empty());
 
     Open();
@@ -537,6 +556,46 @@ TEST_F(AddWatchDialogTest, FindChangingPartsProposesAnIgnorePatternForATimeStamp
     // With the pattern in place, the page's loads agree.
     FindChangingParts("/clock");
     EXPECT_EQ(FindStatus(), "The loads agree: nothing on the page changed between them.");
+}
+
+// A watch that runs the page's scripts compares rendered pages: so do the loads of the search.
+TEST_F(AddWatchDialogTest, FindChangingPartsLoadsThePageAsTheWatchWill) {
+    server.SetBody("/drawn", "<p>Plain text</p>");
+    Open();
+    Control<QCheckBox>(*dialog, "cbRender")->setChecked(true);
+    const QByteArray address = QByteArray::fromStdString(server.Url("/drawn"));
+    Address()->setText(QString::fromUtf8(address));
+    Method(*dialog, 5)->setChecked(true);
+    Filters()->SetLoadGap(std::chrono::milliseconds(0));
+    Control<QPushButton>(*dialog, "bFindChangingParts")->click();
+    for (int load = 1; load <= ChangingPartsSearch::Loads; ++load) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return rendering.Count(address) == load; }, 5000));
+        rendering.Latest(address)->Fetch->Finish(FetchResult::Success(
+            "<p>Drawn by script</p><p>Drawn at 10:0" + QByteArray::number(load) + "</p>"));
+    }
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !Filters()->Searching(); }, 15000));
+    EXPECT_EQ(server.Hits("/drawn"), 0);
+    EXPECT_EQ(Entries("lbProposals").size(), 1);
+    EXPECT_TRUE(Control<QLabel>(*dialog, "lStillDiffering")->isHidden());
+}
+
+// Where the proposals leave the loads apart, the lines that still differ show under the list.
+TEST_F(AddWatchDialogTest, FindChangingPartsNamesTheLinesItCannotHide) {
+    server.Route("/quote", [](int hit) {
+        return PageReply::Ok(std::string("<p>Headline</p>Quote: ") +
+                             (hit % 2 == 1 ? "Carpe diem" : "Festina lente"));
+    });
+    Open();
+    FindChangingParts("/quote");
+    EXPECT_EQ(FindStatus(), "The loads differ, but no filter was found that hides the difference.");
+    auto* still = Control<QLabel>(*dialog, "lStillDiffering");
+    EXPECT_FALSE(still->isHidden());
+    EXPECT_EQ(still->text(), "With these filters the loads still differ in:\n  Quote: Carpe "
+                             "diem\n  Quote: Festina lente");
+
+    server.SetBody("/calm", "<p>Nothing moves here</p>");
+    FindChangingParts("/calm");
+    EXPECT_TRUE(still->isHidden()) << "a new search clears it";
 }
 
 TEST_F(AddWatchDialogTest, FindChangingPartsSaysWhenTheLoadsAgreeOrAFetchFails) {

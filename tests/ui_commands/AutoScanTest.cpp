@@ -236,6 +236,10 @@ TEST_F(AutoScanTest, TimedScanPlaysEachSoundToItsEndAndLeavesTheAutoScanImage) {
         EXPECT_EQ(std::count(tray.images.begin(), tray.images.end(), TrayIcon::ChangeDetected), 1);
         EXPECT_EQ(tray.CurrentImage(), TrayIcon::AutoScan);
         EXPECT_EQ(tray.hints.back(), "Zelmox v2.2 [auto scan on]");
+        if (minimised) {
+            ASSERT_TRUE(QTest::qWaitFor([this] { return !tray.balloons.empty(); }, 5000));
+        }
+        EXPECT_EQ(tray.CurrentImage(), TrayIcon::AutoScan) << "the balloon comes later, alone";
         ASSERT_EQ(tray.balloons.size(), minimised ? 1u : 0u);
         if (minimised) {
             EXPECT_EQ(tray.balloons[0].title + tray.balloons[0].text, "Change Detected!");
@@ -245,13 +249,17 @@ TEST_F(AutoScanTest, TimedScanPlaysEachSoundToItsEndAndLeavesTheAutoScanImage) {
     }
 }
 
+// The log window shows the last scan's lines, and the pages that failed in it and why.
 TEST_F(AutoScanTest, LogWindowShowsTheLastScanAtEveryOpening) {
     EXPECT_EQ(LogWindowText(), "") << "before any scan";
-    WatchChangedPages(2, ScanEntireFile);
+    WatchChangedPages(3, ScanEntireFile);
+    server.SetReply("/p1", PageReply::Error(404, "gone"));
     window->tbScanClick();
     ASSERT_TRUE(WaitForScanEnd());
     const QString expected =
-        QString::fromStdString("Change: " + server.Url("/p0") + "\nChange: " + server.Url("/p1")) +
+        QString::fromStdString("Change: " + server.Url("/p0") + "\nChange: " + server.Url("/p2") +
+                               "\nFailed: " + server.Url("/p1") +
+                               " (1 scan in a row): HTTP 404 Not Found") +
         "\n\n__end of log.";
     EXPECT_EQ(LogWindowText(), expected);
     EXPECT_EQ(LogWindowText(), expected);

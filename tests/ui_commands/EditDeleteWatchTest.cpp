@@ -1,6 +1,6 @@
 // "edit", "Delete Watch" and, for rows without a watch, "clear" from the main window.
 #include "CommandFixture.h"
-#include "core/snapshots/SnapshotStore.h"
+#include "core/snapshots/SnapshotFiles.h"
 
 namespace zelmox::test {
 namespace {
@@ -36,12 +36,15 @@ TEST_F(EditDeleteWatchTest, DeletingTheOnlyWatchLeavesTheEmptyPlaceholder) {
     only.ChangeHistory = {"2007/01/02 11:00.00"};
     PutWatches(0, {only});
 
+    // The question names the watch.
+    const QString question = QStringLiteral("Delete Watch \"%1\"?\r\rAre you sure?")
+                                 .arg(QString::fromStdString(only.Watch.Description));
     Delete(0, 1, false);
-    EXPECT_EQ(prompts.Of(Kind::YesNo), QStringList{DeleteQuestion});
+    EXPECT_EQ(prompts.Of(Kind::YesNo), QStringList{question});
     EXPECT_EQ(Addresses(0), std::vector<std::string>{only.Watch.Address}) << "No keeps it";
 
     Delete(0, 1, true);
-    EXPECT_EQ(prompts.Of(Kind::YesNo), (QStringList{DeleteQuestion, DeleteQuestion}));
+    EXPECT_EQ(prompts.Of(Kind::YesNo), (QStringList{question, question}));
     ASSERT_EQ(Tab(0).RowCount(), 2);
     EXPECT_EQ(Tab(0).Row(1).Cells,
               (std::array<std::string, GridColumnCount>{"", "", "", "", "", "0"}));
@@ -100,7 +103,7 @@ TEST_F(EditDeleteWatchTest, CommandsOnARowWithoutAWatchNeedOnlyWhatTheyUse) {
     Select(1, 1);
     prompts.yesNo.push_back(true);
     Watches().tbDeleteWatchClick();
-    EXPECT_EQ(prompts.Of(Kind::YesNo), QStringList{"Delete Watch?\r\rAre you sure?"});
+    EXPECT_EQ(prompts.Of(Kind::YesNo), QStringList{DeleteQuestion}) << "a row without a watch";
     EXPECT_FALSE(Tab(1).Row(1).HoldsWatch());
     EXPECT_EQ(Tab(1).Row(1).Cells[ColSortKey], StatusSortKey::ForChangeLevel(0));
     EXPECT_EQ(Tab(1).Row(1).Object, placeholder.Object);

@@ -262,6 +262,12 @@ TEST_F(SettingsCommandTest, SaveReconnectsAndClearedHistoryStaysClearedOnCancel)
     window->findChild<SettingsCommands*>()->Settings1Click();
     EXPECT_EQ(workspace->WebClient().Connection().ProxyServer, "127.0.0.1");
     EXPECT_EQ(workspace->WebClient().Connection().ProxyPort, 3129);
+    // Saved in the file at once, for zelmox-cli and the next start.
+    TSettings stored;
+    MainWindowValues values;
+    LoadSettings(paths, stored, values);
+    EXPECT_EQ(stored.ProxyServer, "127.0.0.1");
+    EXPECT_EQ(stored.ProxyPort, 3129);
 }
 
 // A custom snapshot folder is made when the settings are saved; one that cannot be made is named,

@@ -88,7 +88,9 @@ TEST_F(WindowFeedbackTest, WatchButtonsFollowEveryChangeOfTheSelectedRow) {
     // The Delete key runs "Delete Watch" with its question; with nothing selected the click
     // is answered in the status bar.
     QTest::keyClick(Grid(0), Qt::Key_Delete);
-    EXPECT_EQ(prompts.Of(Kind::YesNo), QStringList{"Delete Watch?\r\rAre you sure?"});
+    EXPECT_EQ(prompts.Of(Kind::YesNo),
+              QStringList{QString::fromStdString("Delete Watch \"" + server.Url("/added") +
+                                                 "\"?\r\rAre you sure?")});
     EXPECT_EQ(Tab(0).RowCount(), 4);
     Grid(0)->clearSelection();
     EXPECT_FALSE(Enabled("sbEdit"));

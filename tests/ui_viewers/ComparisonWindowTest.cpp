@@ -1,11 +1,14 @@
 #include "DifferencesProbe.h"
 #include "MainWindowFixture.h"
 #include "core/filters/VisibleText.h"
+#include "core/snapshots/SnapshotStore.h"
+#include "scan/HttpClient.h"
 #include "ui/viewers/PageView.h"
 #include "ui/viewers/RequestGuard.h"
 #include "ui/viewers/TfrmComparison.h"
 #include "ui/viewers/WebViews.h"
 
+#include <QComboBox>
 #include <QPlainTextEdit>
 #include <QSplitter>
 #include <QWebEnginePage>
@@ -24,7 +27,7 @@ protected:
         std::ofstream(Snapshot(watch, suffix), std::ios::binary) << content;
     }
     void Open(const TWatch& watch) {
-        comparison = std::make_unique<TfrmComparison>(watch, paths.DataFolder, settings, prompts);
+        comparison = std::make_unique<TfrmComparison>(watch, store, settings, client, prompts);
     }
     QToolButton* Button(const char* name) const {
         return comparison->findChild<QToolButton*>(QString::fromLatin1(name));
@@ -50,6 +53,8 @@ protected:
     }
 
     TSettings settings = DefaultSettings(paths);
+    HttpClient client;
+    SnapshotStore store{[this] { return paths.DataFolder; }, clock};
     std::unique_ptr<TfrmComparison> comparison;
 };
 
@@ -105,6 +110,57 @@ TEST_F(ComparisonWindowTest, HalvesShowTheSnapshotsThatExistAndThePlaceholderOth
         QTest::mouseClick(Button("sbRLive"), Qt::LeftButton);
         EXPECT_TRUE(Button("sbSaveRight")->isEnabled());
     }
+}
+
+// Any two kept versions, listed with their times and sizes, side by side and compared.
+TEST_F(ComparisonWindowTest, EachHalfShowsAnyKeptVersion) {
+    const TWatch watch = Watch("http://host/page");
+    store.WriteInitial(watch, "<p>first</p>");
+    clock.Set({2007, 2, 4, 10, 0, 0});
+    store.Rotate(watch, "<p>second</p>");
+    store.Rotate(watch, "<p>third</p>");
+    Open(watch);
+    auto* left = comparison->findChild<QComboBox*>("cbLVersion");
+    auto* right = comparison->findChild<QComboBox*>("cbRVersion");
+    ASSERT_NE(left, nullptr);
+    ASSERT_NE(right, nullptr);
+    EXPECT_EQ(left->count(), 3);
+    EXPECT_EQ(left->itemText(1), "2: 2007/02/04 10:00.00, 13 bytes");
+    EXPECT_EQ(left->currentIndex(), -1) << "the halves open on the files as before";
+
+    comparison->ShowLeftVersion(1);
+    EXPECT_EQ(left->currentIndex(), 0);
+    EXPECT_EQ(Button("sbLBefore")->isChecked(), false) << "no view button stands for it";
+    EXPECT_EQ(ReadWholeFile(comparison->LeftFile()), "<p>first</p>");
+    EXPECT_TRUE(Button("sbSaveLeft")->isEnabled());
+    EXPECT_TRUE(QTest::qWaitFor(
+        [this] { return PageText(comparison->LeftView()).trimmed() == "first"; }, 20000));
+    QString compared;
+    OnDifferencesWindow([&compared](TfrmDifferences& window) {
+        compared = window.findChild<QPlainTextEdit*>("memoDifferences")->toPlainText();
+    });
+    QTest::mouseClick(Button("sbDifferences"), Qt::LeftButton);
+    EXPECT_TRUE(compared.contains("first") && compared.contains("third")) << compared.toStdString();
+
+    // A view button takes the half back to its file.
+    QTest::mouseClick(Button("sbLBefore"), Qt::LeftButton);
+    EXPECT_EQ(left->currentIndex(), -1);
+    EXPECT_EQ(comparison->LeftFile(), Snapshot(watch, "_b"));
+}
+
+// The stored-page handler serves only the files it offered: any other address is refused and
+// nothing more is done for it.
+TEST_F(ComparisonWindowTest, AnAddressNeverOfferedIsRefused) {
+    const TWatch watch = Watch("http://host/page");
+    WriteSnapshot(watch, "_a", "<p>kept</p>");
+    Open(watch);
+    PageView* view = comparison->RightView();
+    Loaded(view);
+    QSignalSpy loaded(view, &QWebEngineView::loadFinished);
+    view->load(QUrl(QString::fromLatin1(SnapshotScheme) + ":never-offered.html"));
+    ASSERT_TRUE(loaded.wait(20000));
+    EXPECT_FALSE(loaded.last().first().toBool());
+    EXPECT_FALSE(PageText(view).contains("kept"));
 }
 
 TEST_F(ComparisonWindowTest, StoredPageRunsNoScriptAndLoadsItsPicturesFromItsSite) {

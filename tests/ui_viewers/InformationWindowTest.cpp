@@ -97,6 +97,21 @@ QStringList Lines(QWidget& page) {
     return lines;
 }
 
+// A watch kept by an earlier version has only its files: they are its first kept versions.
+TEST_F(InformationWindowTest, ThePageCountsTheKeptVersions) {
+    const TWatchObject watch = StoredWatch("http://host/news");
+    std::ofstream(Snapshot(watch.Watch, "_x")) << "first\r\n";
+    std::ofstream(Snapshot(watch.Watch, "_b")) << "first\r\n";
+    std::ofstream(Snapshot(watch.Watch, "_a")) << "now";
+    PutWatches(0, {watch, StoredWatch("http://host/other")});
+    for (const auto& [row, kept] :
+         {std::pair{1, "Versions Kept: 2 ("}, {2, "Versions Kept: 0 ("}}) {
+        Select(0, row);
+        const QStringList lines = WhileShown([this] { Click("sbInfo"); }, Lines);
+        EXPECT_EQ(lines.filter(kept).size(), 1) << lines.join('\n').toStdString();
+    }
+}
+
 TEST_F(InformationWindowTest, VisibleTextWatchShowsItsFiltersScriptsAndLastError) {
     TWatchObject filtered = StoredWatch("http://host/news", ScanVisibleText);
     filtered.Watch.Region = "main";

@@ -23,9 +23,9 @@ TEST_F(ViewCommandsTest, OpenDocMenuOpensTheVersionsOfTheSelectedWatchThroughThe
     for (const QAction* action : Find<QMenu>("puOpenDoc")->actions()) {
         captions << (action->isSeparator() ? "-" : CaptionAsShown(action->text()));
     }
-    EXPECT_EQ(captions,
-              (QStringList{"- Open Watch -", "-", "Original", "Previous Change", "Current Change",
-                           "Differences", "-", "Live Version", "-", "Information"}));
+    EXPECT_EQ(captions, (QStringList{"- Open Watch -", "-", "Original", "Previous Change",
+                                     "Current Change", "History\u2026", "Differences", "-",
+                                     "Live Version", "-", "Information"}));
 
     const TWatch watch = StoredWatch("http://host/report.pdf").Watch;
     PutWatches(0, {StoredWatch("http://host/report.pdf")});

@@ -9,7 +9,8 @@
 #include "core/list/DataFile.h"
 #include "core/rules/ScanRules.h"
 #include "core/snapshots/Snapshot.h"
-#include "workspace/DesktopNotice.h"
+#include "ui/notices/ChangedWords.h"
+#include "ui/notices/NoticeText.h"
 #include "workspace/Workspace.h"
 
 #include <QSignalSpy>
@@ -96,33 +97,97 @@ TEST_F(ScanOutcomeTest, AFailingPageIsToldOfOnceAndItsRecoveryOnce) {
     }
 }
 
+// Five watches are named, the rest counted: never "and 0 more".
 TEST_F(ScanOutcomeTest, TheChangeNoticeNamesFiveChangedWatchesAndCountsTheRest) {
     for (int i = 0; i < 7; ++i) {
-        const std::string path = "/page" + std::to_string(i);
-        server.SetReplies(path, {PageReply::Ok("<p>one</p>"), PageReply::Ok("<p>two</p>")});
-        // The first has no description: its address names it. A hostile one loses its controls.
-        Append(PageWatch(server.Url(path), i == 0   ? std::string()
-                                           : i == 1 ? std::string("evil\x1b[2Jname\nsecond")
-                                                    : "page " + std::to_string(i)));
+        // The first has no description: its address names it. A hostile one loses its controls
+        // and its direction marks.
+        Append(PageWatch(server.Url("/page" + std::to_string(i)),
+                         i == 0   ? std::string()
+                         : i == 1 ? std::string("evil\x1b[2Jname\nsecond\u202Ereversed")
+                                  : "page " + std::to_string(i)));
+    }
+    struct Case {
+        int changes;
+        QString lastLine;
+        qsizetype lines;
+    };
+    const Case cases[] = {
+        {1, QString::fromStdString(server.Url("/page0")), 1},
+        {4, QStringLiteral("page 3"), 4},
+        {5, QStringLiteral("page 4"), 5},
+        {6, QStringLiteral("and 1 more"), 6},
+        {7, QStringLiteral("and 2 more"), 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.changes);
+        std::vector<RowPlace> changes;
+        for (int row = 1; row <= c.changes; ++row) {
+            changes.push_back({0, row});
+        }
+        const DesktopNotice notice = ChangesNotice(ChangesFacts(workspace.Model(), changes, true));
+        EXPECT_EQ(notice.Kind, NoticeKind::Changes);
+        EXPECT_EQ(notice.Title, QStringLiteral("Change Detected!"));
+        EXPECT_TRUE(notice.OffersActions);
+        const QStringList lines = notice.Body.split('\n');
+        ASSERT_EQ(lines.size(), c.lines);
+        EXPECT_EQ(lines.back(), c.lastLine);
+        if (c.changes > 1) {
+            EXPECT_EQ(lines[1], QStringLiteral("evil [2Jname secondreversed"));
+        }
+    }
+}
+
+// The first three changed watches are quoted with the words their change added, as the
+// differences view marks them: in reading order, one short line each, nothing for a change that
+// only took words away.
+TEST_F(ScanOutcomeTest, TheChangeNoticeQuotesTheWordsTheFirstChangesAdded) {
+    const std::string longLine(300, 'x');
+    struct Page {
+        std::string before;
+        std::string after;
+        QString line;
+    };
+    const Page pages[] = {
+        {"<p>price 10</p>", "<p>price 12 today</p>", QStringLiteral("p0: 12 today")},
+        {"<p>one</p><p>two</p>", "<p>zero</p><p>one</p><p>two</p><p>three</p>",
+         QStringLiteral("p1: zero three")},
+        {"<p>kept gone</p>", "<p>kept</p>", QStringLiteral("p2")},
+        {"<p>a</p>", "<p>a b</p>", QStringLiteral("p3")},
+    };
+    for (std::size_t i = 0; i < std::size(pages); ++i) {
+        const std::string path = "/quoted" + std::to_string(i);
+        server.SetReplies(path, {PageReply::Ok(pages[i].before), PageReply::Ok(pages[i].after)});
+        Append(PageWatch(server.Url(path), "p" + std::to_string(i)));
     }
     ASSERT_TRUE(Scan());
     ASSERT_TRUE(Scan());
-    ASSERT_EQ(workspace.ScanChanges().size(), 7U);
+    ASSERT_EQ(workspace.ScanChanges().size(), std::size(pages));
 
-    const DesktopNotice notice = ChangesNotice(workspace.Model(), workspace.ScanChanges(), true);
-    EXPECT_EQ(notice.Title, QStringLiteral("Change Detected!"));
-    EXPECT_TRUE(notice.OffersActions);
-    const QStringList lines = notice.Body.split('\n');
-    ASSERT_EQ(lines.size(), 6);
-    EXPECT_EQ(lines[0], QString::fromStdString(server.Url("/page0")));
-    EXPECT_EQ(lines[1], QStringLiteral("evil [2Jname second"));
-    EXPECT_EQ(lines[4], QStringLiteral("page 4"));
-    EXPECT_EQ(lines[5], QStringLiteral("and 2 more"));
+    const QStringList lines = ChangesNotice(ScanChangesFacts(workspace, false)).Body.split('\n');
+    ASSERT_EQ(lines.size(), static_cast<qsizetype>(std::size(pages)));
+    for (std::size_t i = 0; i < std::size(pages); ++i) {
+        EXPECT_EQ(lines[static_cast<qsizetype>(i)], pages[i].line);
+    }
+}
 
-    // One change: its name alone.
-    const DesktopNotice one = ChangesNotice(workspace.Model(), {{0, 3}}, false);
-    EXPECT_EQ(one.Body, QStringLiteral("page 2"));
-    EXPECT_FALSE(one.OffersActions);
+TEST_F(ScanOutcomeTest, QuotedWordsAreOneCleanLineCutShort) {
+    const std::string added = "line\x1b[2J one\u202E\n" + std::string(300, 'w');
+    const TWatch watch = PageWatch(server.Url("/notice"));
+    const std::string before = dir.File("before.html");
+    const std::string after = dir.File("after.html");
+    { std::ofstream(before) << "<p>start</p>"; }
+    { std::ofstream(after) << "<p>start</p><pre>" << added << "</pre>"; }
+
+    const QString words = FirstAddedWords(watch, before, after);
+    EXPECT_TRUE(words.startsWith(QStringLiteral("line"))) << words.toStdString();
+    for (const QChar hostile : {QChar(0x1b), QChar(0x202E), QChar('\n')}) {
+        EXPECT_FALSE(words.contains(hostile)) << words.toStdString();
+    }
+    EXPECT_TRUE(words.endsWith(QStringLiteral("w…")));
+    EXPECT_LE(words.size(), static_cast<qsizetype>(MostLineCharacters) + 1);
+    // Copies that are gone give no words rather than the whole page as added.
+    EXPECT_EQ(FirstAddedWords(watch, dir.File("gone.html"), after), QString());
 }
 
 TEST_F(ScanOutcomeTest, AFailingNoticeGivesTheReasonWithoutItsTime) {

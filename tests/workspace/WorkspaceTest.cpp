@@ -11,9 +11,12 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace zelmox::test {
 namespace {
@@ -271,6 +274,74 @@ TEST_F(WorkspaceTest, AListChangedOnDiskIsTold) {
     ASSERT_TRUE(workspace.Open(list).Ok);
     EXPECT_FALSE(workspace.ChangedOnDisk(list));
     EXPECT_EQ(Addresses(0), (std::vector<std::string>{"/srv/one", "/srv/two"}));
+}
+
+// A list is read aside: meanwhile the event loop turns, the list shown stays whole and nothing may
+// reshape it; then the read list takes its place at once. A file that is no list leaves it.
+TEST_F(WorkspaceTest, AListIsReadAsideWhileTheShownOneStays) {
+    SectionModel large;
+    for (int row = 0; row < 20'000; ++row) {
+        TWatchObject object;
+        object.Watch = PageWatch("/srv/" + std::to_string(row), 1);
+        large.Tab(0).AddWatchRow(std::move(object), "0");
+    }
+    const std::string list = dir.File("large.zelmox");
+    ASSERT_TRUE(SaveData(large, list).Ok);
+    const std::string fifo = dir.File("fifo.zelmox");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_TRUE(workspace.AddWatch(PageWatch("/srv/shown", 1)).Ok);
+
+    struct Seen {
+        Activity activity;
+        int shown;
+        bool refused;
+    };
+    std::vector<Seen> seen;
+    QTimer meanwhile;
+    QObject::connect(&meanwhile, &QTimer::timeout, [this, &seen] {
+        seen.push_back({workspace.CurrentActivity(), workspace.Model().WatchCount(),
+                        workspace.AddWatch(PageWatch("/srv/late", 1)).RefusedWhileBusy});
+    });
+    meanwhile.start(0);
+    const DataFileResult read = workspace.Open(list);
+    meanwhile.stop();
+
+    ASSERT_TRUE(read.Ok) << read.Error;
+    ASSERT_FALSE(seen.empty()) << "the event loop stood still during the read";
+    EXPECT_EQ(seen.front().shown, 1);
+    for (const Seen& each : seen) {
+        EXPECT_EQ(each.activity, Activity::Reading);
+        EXPECT_TRUE(each.shown == 1 || each.shown == 20'000) << each.shown << " watches shown";
+        EXPECT_TRUE(each.refused);
+    }
+    EXPECT_EQ(workspace.Model().WatchCount(), 20'000);
+    EXPECT_FALSE(workspace.IsBusy());
+    EXPECT_FALSE(workspace.ChangedOnDisk(list));
+
+    const DataFileResult refused = workspace.Open(fifo);
+    EXPECT_FALSE(refused.Opened);
+    EXPECT_NE(refused.Error.find("not a regular file"), std::string::npos) << refused.Error;
+    EXPECT_EQ(workspace.Model().WatchCount(), 20'000);
+    EXPECT_FALSE(workspace.IsBusy());
+}
+
+// A list read again (after zelmox-cli scanned it, or File > Open) counts what a scan would: a
+// failed row is no change, and a section holding changes shows its mark.
+TEST_F(WorkspaceTest, AListReadAgainCountsChangesAndMarksTheirSections) {
+    const std::string list = dir.File("marks.zelmox");
+    {
+        std::ofstream(list) << "$Changed\n{\nAddress=http://a/\nChanged=2\n}\n"
+                               "{\nAddress=http://b/\nChanged=999\n}\n"
+                               "$Failed\n{\nAddress=http://c/\nChanged=999\n}\n"
+                               "$Quiet\n{\nAddress=http://d/\nChanged=0\n}\n";
+    }
+    ASSERT_TRUE(workspace.Open(list).Ok);
+    const SectionModel& model = workspace.Model();
+    ASSERT_EQ(model.TabCount(), 3);
+    EXPECT_EQ(model.HighlightedCount(), 1);
+    EXPECT_TRUE(model.Tab(0).ChangeMark);
+    EXPECT_FALSE(model.Tab(1).ChangeMark);
+    EXPECT_FALSE(model.Tab(2).ChangeMark);
 }
 
 } // namespace

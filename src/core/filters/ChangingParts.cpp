@@ -1,11 +1,14 @@
 #include "core/filters/ChangingParts.h"
 
+#include "core/base/LineText.h"
 #include "core/diff/LineDiff.h"
 #include "core/filters/IgnorePatterns.h"
 #include "core/filters/SelectorList.h"
+#include "core/filters/StableSelector.h"
+#include "core/filters/VolatileText.h"
 
 #include <algorithm>
-#include <memory>
+#include <cstdint>
 #include <optional>
 #include <re2/re2.h>
 #include <unordered_map>
@@ -15,8 +18,11 @@ namespace zelmox {
 namespace {
 
 // Each round compares the loads with what was proposed so far; a part that a proposal of one round
-// did not hide is looked at again in the next.
+// did not hide is looked at again in the next. The round after the last only checks.
 constexpr int MaxRounds = 4;
+// What is told of the lines that still differ.
+constexpr std::size_t MaxDiffering = 10;
+constexpr std::size_t LongestDiffering = 200;
 
 using Words = std::vector<std::string_view>;
 
@@ -33,37 +39,8 @@ Words SplitWords(std::string_view line) {
     return words;
 }
 
-std::string Joined(const Words& words, std::size_t from, std::size_t to) {
-    std::string joined;
-    for (std::size_t i = from; i < to; ++i) {
-        joined += i > from ? " " : "";
-        joined += words[i];
-    }
-    return joined;
-}
-
-// The text as a pattern: runs of digits as "\d+", everything else as written.
-std::string Generalised(std::string_view text) {
-    std::string pattern;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
-        std::size_t end = at;
-        const bool digits = isDigit(text[at]);
-        while (end < text.size() && isDigit(text[end]) == digits) {
-            ++end;
-        }
-        const std::string_view run = text.substr(at, end - at);
-        pattern += digits ? std::string("\\d+")
-                          : re2::RE2::QuoteMeta(re2::StringPiece(run.data(), run.size()));
-        at = end;
-    }
-    return pattern;
-}
-
-bool FullyMatches(const std::string& pattern, const std::string& text) {
-    const re2::RE2 compiled(pattern, re2::RE2::Quiet);
-    return compiled.ok() && re2::RE2::FullMatch(text, compiled);
+std::size_t Offset(std::string_view line, std::string_view word) {
+    return static_cast<std::size_t>(word.data() - line.data());
 }
 
 // A word of digits and the signs between them ("2024-05-01", "12:30", "1,234"): part of a date, a
@@ -76,10 +53,42 @@ bool IsNumeric(std::string_view word) {
            });
 }
 
+// Gives back to the changed middle of the line the unchanged words that a token of it spans
+// ("Dec" of "Dec 13, 2026" when only the day changed); whether any were.
+bool WidenOverTokens(std::string_view line, const Words& words, std::size_t& prefix,
+                     std::size_t& suffix) {
+    if (prefix + suffix >= words.size()) {
+        return false;
+    }
+    const std::string_view last = words[words.size() - 1 - suffix];
+    const auto [from, to] =
+        WidenedOverTokens(line, Offset(line, words[prefix]), Offset(line, last) + last.size());
+    bool widened = false;
+    while (prefix > 0 && Offset(line, words[prefix - 1]) + words[prefix - 1].size() > from) {
+        --prefix;
+        widened = true;
+    }
+    while (suffix > 0 && Offset(line, words[words.size() - suffix]) < to) {
+        --suffix;
+        widened = true;
+    }
+    return widened;
+}
+
+std::string_view Middle(std::string_view line, const Words& words, std::size_t prefix,
+                        std::size_t suffix) {
+    if (prefix + suffix >= words.size()) {
+        return {};
+    }
+    const std::string_view last = words[words.size() - 1 - suffix];
+    const std::size_t start = Offset(line, words[prefix]);
+    return line.substr(start, Offset(line, last) + last.size() - start);
+}
+
 // A pattern for two versions of a line that differ in some words: the words that differ, with the
-// numeric words beside them, generalised so that both versions match, between the unchanged word
-// before and after them (or the start and end of the line). None when no generalisation fits
-// both.
+// numeric words and tokens that hold them, generalised so that both versions match, between the
+// unchanged word before and after them (or the start and end of the line). None when no
+// generalisation fits both.
 std::optional<std::string> WithinLinePattern(std::string_view first, std::string_view second) {
     const Words a = SplitWords(first);
     const Words b = SplitWords(second);
@@ -98,53 +107,69 @@ std::optional<std::string> WithinLinePattern(std::string_view first, std::string
     while (suffix > 0 && IsNumeric(a[a.size() - suffix])) {
         --suffix;
     }
-    const std::string middleA = Joined(a, prefix, a.size() - suffix);
-    const std::string middleB = Joined(b, prefix, b.size() - suffix);
+    // The words before and after are the same in both lines, so either line may widen them.
+    while (WidenOverTokens(first, a, prefix, suffix) ||
+           WidenOverTokens(second, b, prefix, suffix)) {
+    }
+    const std::string_view middleA = Middle(first, a, prefix, suffix);
+    const std::string_view middleB = Middle(second, b, prefix, suffix);
     if (middleA.empty() || middleB.empty()) {
         return std::nullopt;
     }
-    std::string middle = Generalised(middleA);
-    if (!FullyMatches(middle, middleB)) {
-        middle = Generalised(middleB);
-        if (!FullyMatches(middle, middleA)) {
-            return std::nullopt;
-        }
+    const std::optional<std::string> middle = PatternForBoth(middleA, middleB);
+    if (!middle) {
+        return std::nullopt;
     }
     const auto quoted = [](std::string_view word) {
         return re2::RE2::QuoteMeta(re2::StringPiece(word.data(), word.size()));
     };
     const std::string before = prefix > 0 ? quoted(a[prefix - 1]) + " " : "^";
     const std::string after = suffix > 0 ? " " + quoted(a[a.size() - suffix]) : "$";
-    return before + middle + after;
+    return before + *middle + after;
 }
 
-// How an element is named in a "Leave out" list: by its id, else by its tag and classes; empty
-// when it has neither, or is the root or the body, which hold everything.
-std::string ElementSelector(const GumboNode* node) {
-    const GumboElement& element = node->v.element;
-    if (node->type != GUMBO_NODE_ELEMENT || element.tag == GUMBO_TAG_HTML ||
-        element.tag == GUMBO_TAG_BODY || element.tag == GUMBO_TAG_UNKNOWN) {
-        return {};
-    }
-    if (const GumboAttribute* id = gumbo_get_attribute(&element.attributes, "id")) {
-        const std::string selector = "#" + std::string(id->value);
-        if (SplitWords(id->value).size() == 1 && SelectorListError(selector).empty()) {
-            return selector;
+// The names of elements, each stored once for all loads.
+class ElementNames {
+public:
+    using Id = std::uint32_t;
+
+    Id Of(std::string name) {
+        const auto known = ids_.find(name);
+        if (known != ids_.end()) {
+            return known->second;
         }
+        names_.push_back(name);
+        return ids_.emplace(std::move(name), static_cast<Id>(names_.size() - 1)).first->second;
     }
-    const GumboAttribute* classes = gumbo_get_attribute(&element.attributes, "class");
-    if (classes == nullptr) {
-        return {};
+    const std::string& Name(Id id) const { return names_[id]; }
+
+private:
+    std::vector<std::string> names_;
+    std::unordered_map<std::string, Id> ids_;
+};
+
+// What the comparison keeps of a load: its filtered lines, and for each line the names of the
+// elements that hold it, innermost first. The page's tree is let go as soon as this is read.
+struct LoadLines {
+    std::string Failure;
+    std::vector<std::string> Lines;
+    std::vector<std::vector<ElementNames::Id>> Holders;
+    // How many lines each name holds.
+    std::unordered_map<ElementNames::Id, std::size_t> Held;
+
+    bool HoldsAll(const std::vector<std::size_t>& lines, ElementNames::Id name) const {
+        return std::all_of(lines.begin(), lines.end(), [&](std::size_t line) {
+            return std::find(Holders[line].begin(), Holders[line].end(), name) !=
+                   Holders[line].end();
+        });
     }
-    std::string selector = gumbo_normalized_tagname(element.tag);
-    for (const std::string_view name : SplitWords(classes->value)) {
-        const std::string candidate = selector + "." + std::string(name);
-        if (SelectorListError(candidate).empty()) {
-            selector = candidate;
-        }
+
+    // Leaving out half the page or more would hide the changes a watch is for.
+    bool HoldsLessThanHalf(ElementNames::Id name) const {
+        const auto held = Held.find(name);
+        return held == Held.end() || 2 * held->second < Lines.size();
     }
-    return selector.find('.') == std::string::npos ? std::string() : selector;
-}
+};
 
 // A part that differs between two loads, as the lines of each that it takes.
 struct ChangedPart {
@@ -152,11 +177,11 @@ struct ChangedPart {
     std::vector<std::size_t> Second;
 };
 
-std::vector<ChangedPart> ChangedParts(const FilteredPage& first, const FilteredPage& second) {
+std::vector<ChangedPart> ChangedParts(const LoadLines& first, const LoadLines& second) {
     WorkBudget budget;
     int wholeStretches = 0;
     const std::vector<LineEdit> edits =
-        CompareLines(first.Lines(), second.Lines(), budget, wholeStretches);
+        CompareLines(first.Lines, second.Lines, budget, wholeStretches);
     std::vector<ChangedPart> parts;
     bool inPart = false;
     for (const LineEdit& edit : edits) {
@@ -184,26 +209,30 @@ public:
         : loads_(loads), headerCharset_(headerCharset), address_(address), filters_(filters) {}
 
     FilterProposals Run() {
-        for (int round = 0; round < MaxRounds; ++round) {
-            // The elements of the last round's pages are gone.
-            names_.clear();
+        for (int round = 0; !loads_.empty(); ++round) {
             appliedPatterns_ = proposals_.Ignore.size();
             appliedSelectors_ = proposals_.Exclude.size();
+            proposals_.Differing.clear();
             const TextFilters filters = WithProposals(filters_, proposals_);
-            std::vector<std::unique_ptr<FilteredPage>> pages;
-            for (const std::string& load : loads_) {
-                pages.push_back(
-                    std::make_unique<FilteredPage>(load, headerCharset_, address_, filters, true));
-                if (!pages.back()->Failure().empty()) {
+            const LoadLines first = Read(loads_.front(), filters);
+            bool differ = false;
+            // Each other load is compared with the first and let go before the next is read.
+            for (std::size_t i = 1; i < loads_.size() && first.Failure.empty(); ++i) {
+                const LoadLines other = Read(loads_[i], filters);
+                if (!other.Failure.empty()) {
                     return proposals_;
                 }
-            }
-            bool differ = false;
-            for (std::size_t i = 1; i < pages.size(); ++i) {
-                for (const ChangedPart& part : ChangedParts(*pages[0], *pages[i])) {
+                for (const ChangedPart& part : ChangedParts(first, other)) {
                     differ = true;
-                    Propose(*pages[0], *pages[i], part);
+                    NoteDiffering(first, part.First);
+                    NoteDiffering(other, part.Second);
+                    if (round < MaxRounds) {
+                        Propose(first, other, part);
+                    }
                 }
+            }
+            if (!first.Failure.empty()) {
+                return proposals_;
             }
             if (!differ) {
                 proposals_.Settled = true;
@@ -211,7 +240,7 @@ public:
             }
             const bool progress = proposals_.Ignore.size() > appliedPatterns_ ||
                                   proposals_.Exclude.size() > appliedSelectors_;
-            if (!progress) {
+            if (round >= MaxRounds || !progress) {
                 return proposals_;
             }
         }
@@ -219,11 +248,58 @@ public:
     }
 
 private:
+    LoadLines Read(const std::string& load, const TextFilters& filters) {
+        const FilteredPage page(load, headerCharset_, address_, filters, true);
+        LoadLines read;
+        read.Failure = page.Failure();
+        read.Lines = page.Lines();
+        read.Holders.resize(page.Holders().size());
+        // A name is worked out once per element, not once per line the element holds.
+        std::unordered_map<const GumboNode*, std::optional<ElementNames::Id>> named;
+        for (std::size_t line = 0; line < page.Holders().size(); ++line) {
+            std::vector<ElementNames::Id>& holders = read.Holders[line];
+            for (const GumboNode* holder : page.Holders()[line]) {
+                auto known = named.find(holder);
+                if (known == named.end()) {
+                    std::string name = StableSelector(holder);
+                    known = named
+                                .emplace(holder, name.empty() ? std::nullopt
+                                                              : std::optional(names_.Of(name)))
+                                .first;
+                }
+                const std::optional<ElementNames::Id> id = known->second;
+                if (id && std::find(holders.begin(), holders.end(), *id) == holders.end()) {
+                    holders.push_back(*id);
+                    ++read.Held[*id];
+                }
+            }
+        }
+        return read;
+    }
+
+    void NoteDiffering(const LoadLines& load, const std::vector<std::size_t>& lines) {
+        std::vector<std::string>& differing = proposals_.Differing;
+        for (const std::size_t line : lines) {
+            std::string shown =
+                ControlsToSpaces(FirstCharacters(load.Lines[line], LongestDiffering));
+            if (differing.size() < MaxDiffering &&
+                std::find(differing.begin(), differing.end(), shown) == differing.end()) {
+                differing.push_back(std::move(shown));
+            }
+        }
+    }
+
     // A pattern for each line of a part whose lines changed one for one within themselves, and a
     // selector for each other line; or a selector for the part as a whole, else for each of its
     // lines.
-    void Propose(const FilteredPage& first, const FilteredPage& second, const ChangedPart& part) {
+    void Propose(const LoadLines& first, const LoadLines& second, const ChangedPart& part) {
+        // Line by line a part of half a load would be left out all the same.
+        const bool mayLeaveOut = 2 * part.First.size() < first.Lines.size() &&
+                                 2 * part.Second.size() < second.Lines.size();
         if (part.First.size() != part.Second.size()) {
+            if (!mayLeaveOut) {
+                return;
+            }
             if (!ProposeElement(first, part.First, second, part.Second) &&
                 !ProposeElement(second, part.Second, first, part.First)) {
                 ProposeLineByLine(first, part.First, second);
@@ -235,15 +311,15 @@ private:
             const std::vector<std::size_t> one{part.First[k]};
             const std::vector<std::size_t> other{part.Second[k]};
             const std::optional<std::string> pattern =
-                WithinLinePattern(first.Lines()[one[0]], second.Lines()[other[0]]);
-            if (!(pattern && AddPattern(*pattern))) {
+                WithinLinePattern(first.Lines[one[0]], second.Lines[other[0]]);
+            if (!(pattern && AddPattern(*pattern)) && mayLeaveOut) {
                 ProposeElement(first, one, second, other);
             }
         }
     }
 
-    void ProposeLineByLine(const FilteredPage& page, const std::vector<std::size_t>& lines,
-                           const FilteredPage& other) {
+    void ProposeLineByLine(const LoadLines& page, const std::vector<std::size_t>& lines,
+                           const LoadLines& other) {
         for (const std::size_t line : lines) {
             ProposeElement(page, {line}, other, {});
         }
@@ -268,18 +344,20 @@ private:
 
     // The innermost element with a name, in the load where the part has lines, that holds them
     // all, and by the same name holds the part's lines in the other load; never one that holds
-    // half the page or more.
-    bool ProposeElement(const FilteredPage& page, const std::vector<std::size_t>& lines,
-                        const FilteredPage& other, const std::vector<std::size_t>& otherLines) {
+    // half of either load or more. One named by its id or classes comes first: a rotating block
+    // keeps those while what it holds, and so the places inside it, change.
+    bool ProposeElement(const LoadLines& page, const std::vector<std::size_t>& lines,
+                        const LoadLines& other, const std::vector<std::size_t>& otherLines) {
         if (lines.empty()) {
             return false;
         }
-        for (const GumboNode* holder : page.Holders()[lines.front()]) {
-            const std::string& selector = Name(holder);
-            if (!selector.empty() && HoldsAll(page, lines, selector) &&
-                HoldsAll(other, otherLines, selector) &&
-                2 * LinesHeld(page, selector) < page.Lines().size() && AddSelector(selector)) {
-                return true;
+        for (const bool byPlace : {false, true}) {
+            for (const ElementNames::Id name : page.Holders[lines.front()]) {
+                if (IsByPlace(names_.Name(name)) == byPlace && page.HoldsAll(lines, name) &&
+                    other.HoldsAll(otherLines, name) && page.HoldsLessThanHalf(name) &&
+                    other.HoldsLessThanHalf(name) && AddSelector(names_.Name(name))) {
+                    return true;
+                }
             }
         }
         return false;
@@ -300,39 +378,15 @@ private:
         return true;
     }
 
-    const std::string& Name(const GumboNode* element) {
-        const auto known = names_.find(element);
-        return known != names_.end()
-                   ? known->second
-                   : names_.emplace(element, ElementSelector(element)).first->second;
-    }
-
-    bool HoldsAll(const FilteredPage& page, const std::vector<std::size_t>& lines,
-                  const std::string& selector) {
-        return std::all_of(lines.begin(), lines.end(), [&](std::size_t line) {
-            const auto& holders = page.Holders()[line];
-            return std::any_of(holders.begin(), holders.end(),
-                               [&](const GumboNode* holder) { return Name(holder) == selector; });
-        });
-    }
-
-    std::size_t LinesHeld(const FilteredPage& page, const std::string& selector) {
-        std::size_t held = 0;
-        for (std::size_t line = 0; line < page.Lines().size(); ++line) {
-            held += HoldsAll(page, {line}, selector) ? 1 : 0;
-        }
-        return held;
-    }
-
     const std::vector<std::string>& loads_;
     std::string_view headerCharset_;
     std::string_view address_;
     const TextFilters& filters_;
     FilterProposals proposals_;
-    // The proposals that the pages of this round were filtered with.
+    // The proposals that the loads of this round were filtered with.
     std::size_t appliedPatterns_ = 0;
     std::size_t appliedSelectors_ = 0;
-    std::unordered_map<const GumboNode*, std::string> names_;
+    ElementNames names_;
 };
 
 } // namespace

@@ -16,16 +16,21 @@ struct FilterProposals {
     std::vector<std::string> Ignore;
     // Whether, added to the filters they were found with, they make every load's text equal.
     bool Settled = false;
+    // When they do not: lines that still differ between the loads, a few, each cut short.
+    std::vector<std::string> Differing;
 
     bool operator==(const FilterProposals&) const = default;
 };
 
 // Compares the visible text of loads of one page, fetched a few seconds apart, and proposes
 // filters for each part that differs: an ignore pattern where the difference lies within a line
-// (its digit runs as "\d+", the rest as written, with the unchanged word on either side, or the
-// line's start or end, so that a change elsewhere on the line still shows), or a "Leave out"
-// selector where lines differ as a whole (the innermost element with an id or classes that holds
-// them all). Every proposal is one the filters accept. Loads that agree give none, and Settled.
+// (its dates, times, numbers and tokens as the patterns of their kinds, the rest as written,
+// with the unchanged word on either side, or the line's start or end, so that a change elsewhere
+// on the line still shows), or a "Leave out" selector where lines
+// differ as a whole (the innermost element with a stable name, StableSelector, that holds them
+// all in each load, and less than half of either). Every proposal is one the filters accept, and
+// the proposals are applied to the loads before they are given: Settled only when the loads then
+// agree. Loads that agree give none, and Settled. Only one load's page is parsed at a time.
 FilterProposals FindChangingParts(const std::vector<std::string>& loads,
                                   std::string_view headerCharset, std::string_view address,
                                   const TextFilters& filters);

@@ -7,9 +7,8 @@
 
 namespace zelmox {
 
-// The elements of a parsed page that a region list and a left-out list pick. Found in one walk
-// over the elements that show, with a stack of its own, in time linear in the elements and the
-// lists' steps: no depth of page and no selector can make it grow faster.
+// The elements of a parsed page that a region list and a left-out list pick among those that show
+// (SelectorMatcher matches them, in time linear in the elements and the lists' compounds).
 class ElementChoice {
 public:
     // Both lists must have parsed; an empty list picks nothing.
@@ -18,6 +17,7 @@ public:
     bool HasRegion() const { return hasRegion_; }
     // Whether some element that shows matched the region list.
     bool RegionFound() const { return !regions_.empty(); }
+    bool ExclusionFound() const { return !excluded_.empty(); }
     bool IsRegion(const GumboNode* element) const { return regions_.contains(element); }
     bool IsExcluded(const GumboNode* element) const { return excluded_.contains(element); }
 

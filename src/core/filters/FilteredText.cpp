@@ -50,10 +50,14 @@ FilteredPage::FilteredPage(std::string_view page, std::string_view headerCharset
         return;
     }
     parsed_ = std::make_unique<ParsedPage>(page, headerCharset);
-    const ElementChoice choice(parsed_->Root(), ParseSelectorList(filters.Region),
-                               ParseSelectorList(filters.Exclude));
+    const SelectorList exclude = ParseSelectorList(filters.Exclude);
+    const ElementChoice choice(parsed_->Root(), ParseSelectorList(filters.Region), exclude);
     if (choice.HasRegion() && !choice.RegionFound()) {
-        failure_ = RegionNotFoundReason;
+        failure_ = std::string(RegionNotFoundReason) + (parsed_->Cut() ? PageCutReason : "");
+        return;
+    }
+    if (parsed_->Cut() && !exclude.Empty() && !choice.ExclusionFound()) {
+        failure_ = std::string(ExcludedNotFoundReason) + PageCutReason;
         return;
     }
     std::optional<LinkResolver> links;

@@ -27,6 +27,12 @@ TextFilters FiltersOf(const TWatch& watch);
 // Why a watch's filters give no text. A region that matches nothing is a failure, not an empty
 // text: the page may be one the server serves in its stead, an error page say.
 inline constexpr const char* RegionNotFoundReason = "region not found";
+// Where a bound of the parser changed a page (too deep, too dense, attributes past all measure),
+// a selector that finds nothing may have missed what the page holds, and the reason says so: a
+// region that is not found, or a left-out list that leaves nothing out.
+inline constexpr const char* PageCutReason =
+    " (some of the page's markup was left out: it nests too deep or holds too much)";
+inline constexpr const char* ExcludedNotFoundReason = "nothing to leave out found";
 
 // What is wrong with the filters (a list edited by hand may hold anything), in the words a failed
 // scan records; empty when nothing is.

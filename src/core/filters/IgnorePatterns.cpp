@@ -12,6 +12,21 @@ namespace {
 // search that would need more goes on in the engine's slower mode, still linear in the text.
 constexpr std::int64_t MaxPatternMemory = 1 << 20;
 
+// Searching the rest of the line for each match, a pattern such as \w+X|\w costs the square of
+// the line: every one-letter match needs the rest of the word to be told from the longer
+// alternative. So searches take in the rest of the line only while they have looked at no more
+// than this many times the line (and a short line's worth besides), which every ordinary line
+// stays within; past it, a search looks a window ahead of where it starts.
+constexpr std::size_t WholeLineFactor = 16;
+constexpr std::size_t WholeLineAllowance = 2048;
+
+// How far a windowed search first looks. One that finds nothing within its window, or a match
+// that reaches the window's end (and might go on), is tried again in a window four times larger:
+// the larger search then ends at least a smaller window further on, so the windowed searches of
+// a line cost at most its length times this window plus a few times its length.
+constexpr std::size_t SearchWindow = 16;
+constexpr std::size_t WindowGrowth = 4;
+
 re2::RE2::Options PatternOptions() {
     re2::RE2::Options options;
     options.set_max_mem(MaxPatternMemory);
@@ -21,6 +36,83 @@ re2::RE2::Options PatternOptions() {
 
 bool IsSpace(char c) {
     return c == ' ' || c == '\t' || c == '\f' || c == '\v';
+}
+
+bool IsContinuationByte(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// The first character boundary at or after at (searches never start inside a character).
+std::size_t CharacterAt(std::string_view line, std::size_t at) {
+    while (at < line.size() && IsContinuationByte(line[at])) {
+        ++at;
+    }
+    return at;
+}
+
+bool EndsBefore(re2::StringPiece match, re2::StringPiece text, std::size_t end) {
+    return end == text.size() || match.end() < text.data() + end;
+}
+
+// The leftmost match from at on within growing windows, the whole text the context of ^, $ and
+// \b. Only where a pattern's alternatives need more of the text than a window can a match that
+// does not reach the window's end differ from the one the whole text gives.
+bool SearchInWindows(const re2::RE2& pattern, re2::StringPiece text, std::size_t at,
+                     re2::StringPiece& match) {
+    // Matches often follow one another: a search held to start at at needs no second pass to find
+    // where its match starts, so it tells those at half the cost. It is never widened, as it
+    // would not move the search on.
+    const std::size_t first = text.size() - at <= SearchWindow ? text.size() : at + SearchWindow;
+    if (pattern.Match(text, at, first, re2::RE2::ANCHOR_START, &match, 1) &&
+        EndsBefore(match, text, first)) {
+        return true;
+    }
+    for (std::size_t window = SearchWindow;; window *= WindowGrowth) {
+        const std::size_t end = text.size() - at <= window ? text.size() : at + window;
+        const bool found = pattern.Match(text, at, end, re2::RE2::UNANCHORED, &match, 1);
+        if (found ? EndsBefore(match, text, end) : end == text.size()) {
+            return found;
+        }
+    }
+}
+
+// Takes every match of the pattern out of the line, each search going on where the last match
+// ended. Whether any was taken.
+bool RemoveMatches(const re2::RE2& pattern, std::string& line) {
+    const re2::StringPiece text(line.data(), line.size());
+    std::size_t wholeLineBudget = WholeLineFactor * line.size() + WholeLineAllowance;
+    const auto search = [&](std::size_t at, re2::StringPiece& match) {
+        const std::size_t rest = line.size() - at;
+        if (rest > wholeLineBudget) {
+            return SearchInWindows(pattern, text, at, match);
+        }
+        wholeLineBudget -= rest;
+        return pattern.Match(text, at, text.size(), re2::RE2::UNANCHORED, &match, 1);
+    };
+    std::string kept;
+    std::size_t keptUpTo = 0;
+    std::size_t at = 0;
+    re2::StringPiece match;
+    while (at <= line.size() && search(at, match)) {
+        const std::size_t start = static_cast<std::size_t>(match.data() - line.data());
+        if (match.empty()) {
+            if (start == line.size()) {
+                break;
+            }
+            // Nothing to take: the next search starts a character on.
+            at = CharacterAt(line, start + 1);
+            continue;
+        }
+        kept.append(line, keptUpTo, start - keptUpTo);
+        keptUpTo = start + match.size();
+        at = keptUpTo;
+    }
+    if (keptUpTo == 0) {
+        return false;
+    }
+    kept.append(line, keptUpTo);
+    line = std::move(kept);
+    return true;
 }
 
 // Runs of white space as one space, none at either end.
@@ -120,7 +212,7 @@ bool IgnorePatterns::Apply(std::string& line) const {
     }
     bool taken = false;
     for (const auto& pattern : engine_->Patterns) {
-        taken = re2::RE2::GlobalReplace(&line, *pattern, "") > 0 || taken;
+        taken = RemoveMatches(*pattern, line) || taken;
     }
     if (taken) {
         line = Collapsed(line);

@@ -22,7 +22,9 @@ std::string IgnoreListError(const std::vector<std::string>& patterns);
 
 // Regular expressions whose matches are taken out of the visible text, line by line. The text
 // comes from pages that may be crafted, so the engine is one whose time is linear in the text
-// (no backtracking) and whose program and memory are bounded.
+// (no backtracking) and whose program and memory are bounded; each search for a match looks only
+// as far ahead as it must, so that taking every match out of a line stays linear in the line
+// whatever the pattern.
 class IgnorePatterns {
 public:
     // Error() tells the first pattern that is wrong; then none is applied.
@@ -34,9 +36,9 @@ public:
     const std::string& Error() const { return error_; }
     bool Empty() const { return engine_ == nullptr; }
 
-    // Takes every match of every pattern, in list order, out of the line, and reads what is left
-    // as a line of visible text again: one space between words, none around them. Whether the
-    // line changed.
+    // Takes every match of every pattern, in list order, out of the line (the leftmost first, each
+    // search going on where the last match ended), and reads what is left as a line of visible
+    // text again: one space between words, none around them. Whether the line changed.
     bool Apply(std::string& line) const;
 
 private:

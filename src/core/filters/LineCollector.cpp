@@ -28,6 +28,13 @@ bool IsC1Control(std::string_view text, std::size_t at) {
            static_cast<unsigned char>(text[at + 1]) <= 0x9F;
 }
 
+// Bytes that show as they are, which most text is made of: neither white space nor a control
+// character, nor the lead byte of a C1 control.
+bool ShowsAsItIs(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte > 0x20 && byte != 0x7F && byte != 0xC2;
+}
+
 const char* HrefOf(const GumboNode* link) {
     const GumboAttribute* href = gumbo_get_attribute(&link->v.element.attributes, "href");
     return href == nullptr ? nullptr : href->value;
@@ -146,8 +153,18 @@ void LineCollector::AddText(std::string_view text, bool preformatted) {
     AddPlainText(text.substr(plainFrom), preformatted);
 }
 
+// Runs of text that shows as it is are taken whole: a page's text passes here byte by byte.
 void LineCollector::AddPlainText(std::string_view text, bool preformatted) {
-    for (std::size_t at = 0; at < text.size(); ++at) {
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t runEnd = at;
+        while (runEnd < text.size() && ShowsAsItIs(text[runEnd])) {
+            ++runEnd;
+        }
+        if (runEnd > at) {
+            Append(text.substr(at, runEnd - at));
+            at = runEnd;
+            continue;
+        }
         const char c = text[at];
         if (c == LineEndMark || (preformatted && c == '\n')) {
             EndLine();
@@ -156,12 +173,9 @@ void LineCollector::AddPlainText(std::string_view text, bool preformatted) {
         } else if (IsC1Control(text, at)) {
             ++at;
         } else if (!IsControl(static_cast<unsigned char>(c))) {
-            if (pendingSpace_ && lineHasText_) {
-                Append(' ');
-            }
-            pendingSpace_ = false;
-            Append(c);
+            Append(text.substr(at, 1));
         }
+        ++at;
     }
 }
 
@@ -179,9 +193,13 @@ void LineCollector::AddLinkTarget(std::string_view href) {
     AddPlainText(" <" + target + ">", false);
 }
 
-void LineCollector::Append(char c) {
+void LineCollector::Append(std::string_view shown) {
+    if (pendingSpace_ && lineHasText_ && keepText_) {
+        current_ += ' ';
+    }
+    pendingSpace_ = false;
     if (keepText_) {
-        current_ += c;
+        current_ += shown;
     }
     if (!lineHasText_) {
         lineHeldBy_ = open_.size();

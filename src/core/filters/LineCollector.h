@@ -59,7 +59,8 @@ private:
     void AddText(std::string_view text, bool preformatted);
     void AddPlainText(std::string_view text, bool preformatted);
     void AddLinkTarget(std::string_view href);
-    void Append(char c);
+    // Text that shows, after the space pending before it.
+    void Append(std::string_view shown);
     void EndLine();
     void PushLine();
 

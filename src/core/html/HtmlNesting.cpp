@@ -4,40 +4,36 @@
 #include "core/html/HtmlTagRoles.h"
 #include "core/html/MarkupTokenizer.h"
 #include "core/html/OpenElements.h"
+#include "core/html/ReopenedFormatting.h"
 #include "core/html/TextOnlyMarkup.h"
 
 #include <algorithm>
-#include <array>
 #include <optional>
 
 namespace zelmox {
 
 namespace {
 
-// The markup the parser is given whole: one unit for every 64 bytes of page, no less than an
-// ordinary page needs, and no more than MaxWholeMarkup, which keeps even a page whose open
-// elements are misjudged cheap to parse and to free (the parser frees its tree by recursion).
-constexpr std::size_t BytesPerUnit = 64;
-constexpr std::size_t BudgetFloor = 4096;
 // Past the budget, the markup is still given whole up to a tag that ends a line, where closing
 // what is open adds no line end of its own, or until this much more is spent.
 constexpr long Grace = 1024;
 
-// A parser keeps at most three alike formatting elements to reopen after a block closed them,
-// and one link.
-constexpr int AlikeReopened = 3;
+bool IsDoctype(std::string_view declaration) {
+    constexpr std::string_view doctype = "<!doctype";
+    return declaration.size() >= doctype.size() &&
+           std::equal(doctype.begin(), doctype.end(), declaration.begin(),
+                      [](char a, char b) { return a == (b | 0x20); });
+}
 
-// Rewrites a page token by token; see WithNestingBounded.
+// Rewrites a page token by token; see BoundMarkup.
 class MarkupBound {
 public:
     MarkupBound(std::string_view page, int maxDepth)
-        : tokens_(page), open_(maxDepth),
-          budget_(static_cast<long>(
-              std::clamp(page.size() / BytesPerUnit, BudgetFloor, MaxWholeMarkup))) {
+        : tokens_(page), open_(maxDepth), budget_(static_cast<long>(MarkupUnits(page.size()))) {
         out_.reserve(page.size());
     }
 
-    std::string Run() {
+    BoundedMarkup Run() {
         while (!tokens_.AtEnd()) {
             const MarkupToken token = tokens_.Next();
             if (textOnly_) {
@@ -49,20 +45,24 @@ public:
         if (textOnly_) {
             textOnly_->Finish();
         }
-        return std::move(out_);
+        return {std::move(out_), cut_};
     }
 
 private:
     void Whole(const MarkupToken& token) {
         switch (token.Kind) {
         case MarkupKind::Text:
-            if (Afford(1 + reopenable_, token)) {
+            if (Afford(1 + ReopenCharge(), token)) {
                 AppendText(out_, token.Source);
             }
             break;
         case MarkupKind::Comment:
         case MarkupKind::Declaration:
-            if (Afford(1, token)) {
+            // Neither the text nor a selector sees a comment, and a parser makes a node of each:
+            // only the doctype, which decides how a browser matches classes, is kept.
+            if (!IsDoctype(token.Source)) {
+                LeaveOut();
+            } else if (Afford(1, token)) {
                 out_ += token.Source;
             }
             break;
@@ -78,31 +78,50 @@ private:
     void StartTag(const MarkupToken& token) {
         std::string name = LowerTagName(token.Name);
         const GumboTag tag = TagOf(name);
-        const TagRole role = RoleOf(tag);
+        const auto [space, holdsForeign] = open_.Opening(tag);
+        // In svg and MathML every element nests, whatever its role in HTML.
+        const bool foreign = space != GUMBO_NAMESPACE_HTML;
+        const TagRole role = foreign ? TagRole::Nests : RoleOf(tag);
         // Inside a <select> a parser drops raw-text elements but scripts and text areas, and
         // then reads their contents as markup.
         const bool droppedInSelect = (role == TagRole::RawText || role == TagRole::PlainText) &&
                                      open_.InSelect() && tag != GUMBO_TAG_SCRIPT &&
                                      tag != GUMBO_TAG_TEXTAREA;
         // A parser drops a tag that the page ends inside.
-        if (!token.Complete || role == TagRole::LeftOut || droppedInSelect) {
+        if (!token.Complete || droppedInSelect) {
             LeaveOut();
             return;
         }
-        if (!Afford(1 + reopenable_ + token.AttributeCount, token)) {
+        if (!Afford(1 + ReopenCharge() + token.AttributeCount, token)) {
             return;
         }
-        if (role == TagRole::Nests) {
+        // A start tag may end elements a parser holds open (a <p> ends the one before it), and
+        // with them the formatting elements inside, which it then reopens.
+        mayReopen_ = mayReopen_ || !IsFormatting(tag) ||
+                     (tag == GUMBO_TAG_A && reopened_.LinkOpen()) || tag == GUMBO_TAG_NOBR;
+        std::size_t reopenUnits = ReopenedFormatting::UnitsOf(tag, token);
+        const bool keepsAttributes = reopened_.Affords(tag, reopenUnits);
+        // "<path/>" in svg ends the element it starts.
+        if (role == TagRole::Nests && !(foreign && token.SelfClosing)) {
             const bool counted = !token.SelfClosing;
             if (!open_.HasRoomFor(counted)) {
                 ++leftOutOpen_;
+                cut_ = true;
                 LeaveOut();
                 return;
             }
-            open_.Open(name, tag, counted);
-            NoteFormatting(tag);
+            reopenUnits = keepsAttributes ? reopenUnits : 0;
+            open_.Open({.Name = name,
+                        .Tag = tag,
+                        .Counted = counted,
+                        .ReopenUnits = reopenUnits,
+                        .Namespace = space,
+                        .HoldsForeign = holdsForeign});
+            if (IsFormatting(tag)) {
+                reopened_.Opened(tag, reopenUnits);
+            }
         }
-        out_ += Written(token, tag);
+        out_ += Written(token, keepsAttributes);
         if (role == TagRole::RawText) {
             AppendText(out_, tokens_.RawText(name));
         } else if (role == TagRole::PlainText) {
@@ -119,8 +138,11 @@ private:
     void EndTag(const MarkupToken& token) {
         const std::string name = LowerTagName(token.Name);
         const GumboTag tag = TagOf(name);
-        const TagRole role = RoleOf(tag);
-        if (!token.Complete || role == TagRole::LeftOut) {
+        const auto& elements = open_.Elements();
+        // Inside svg or MathML any end tag may end an element.
+        const bool foreign = !elements.empty() && elements.back().Namespace != GUMBO_NAMESPACE_HTML;
+        const TagRole role = foreign ? TagRole::Nests : RoleOf(tag);
+        if (!token.Complete) {
             LeaveOut();
             return;
         }
@@ -130,8 +152,17 @@ private:
             LeaveOut();
             return;
         }
-        if (!Afford(1 + reopenable_, token)) {
+        // An end tag makes no element; it may end formatting elements that a parser reopens.
+        if (!Afford(0, token)) {
             return;
+        }
+        const bool endsInnermost = !elements.empty() && role == TagRole::Nests &&
+                                   elements.back().Tag == tag &&
+                                   (tag != GUMBO_TAG_UNKNOWN || elements.back().Name == name);
+        if (endsInnermost && IsFormatting(tag)) {
+            reopened_.Ended(elements.back());
+        } else {
+            mayReopen_ = true;
         }
         // "</p>" and "</br>" make the element they end.
         const bool ended = role == TagRole::Nests ? open_.Close(name, tag)
@@ -146,19 +177,15 @@ private:
         ReduceAtLineEnd(tag, ended, false);
     }
 
-    // The start tag as the parser is given it.
-    static std::string Written(const MarkupToken& token, GumboTag tag) {
-        const bool formatting = IsFormatting(tag);
-        if ((!formatting || token.AttributeCount == 0) && !token.MoreAttributes &&
-            token.Source.size() <= MaxTagLength) {
+    // The start tag as the parser is given it: whole, or with what attributes it keeps.
+    std::string Written(const MarkupToken& token, bool keepsAttributes) {
+        if (keepsAttributes && !token.MoreAttributes && token.Source.size() <= MaxTagLength) {
             return std::string(token.Source);
         }
+        cut_ = cut_ || token.AttributeCount > 0;
         std::string written = "<" + LowerTagName(token.Name);
-        for (std::size_t i = 0; i < token.AttributeCount; ++i) {
+        for (std::size_t i = 0; keepsAttributes && i < token.AttributeCount; ++i) {
             const std::string_view attribute = token.Attributes[i];
-            if (formatting && (tag != GUMBO_TAG_A || !IsHref(attribute))) {
-                continue;
-            }
             if (written.size() + attribute.size() + 3 > MaxTagLength) {
                 break;
             }
@@ -169,12 +196,12 @@ private:
         return written;
     }
 
-    void NoteFormatting(GumboTag tag) {
-        const int alike = tag == GUMBO_TAG_A ? 1 : AlikeReopened;
-        if (IsFormatting(tag) && formattingSeen_[tag] < alike) {
-            ++formattingSeen_[tag];
-            ++reopenable_;
-        }
+    // What reopening formatting elements costs the token after one that may have ended them: a
+    // parser reopens them all at once, and then holds them open again.
+    std::size_t ReopenCharge() {
+        const std::size_t units = mayReopen_ ? reopened_.Units() : 0;
+        mayReopen_ = false;
+        return units;
     }
 
     // Spends units of the budget; once even the grace past it is spent, the token and the rest
@@ -213,6 +240,7 @@ private:
     }
 
     void ReduceToText() {
+        cut_ = true;
         LeaveOut();
         // What is still open is closed here; the text-only rest carries on inside it.
         const auto& elements = open_.Elements();
@@ -244,14 +272,18 @@ private:
     // Start tags left out for their depth whose end tag has not come yet.
     std::size_t leftOutOpen_ = 0;
     bool cellOpen_ = false;
-    // How many formatting elements a parser might reopen at once, and how many of each it might.
-    std::size_t reopenable_ = 0;
-    std::array<int, GUMBO_TAG_LAST + 1> formattingSeen_{};
+    ReopenedFormatting reopened_;
+    bool mayReopen_ = false;
+    bool cut_ = false;
 };
 
 } // namespace
 
-std::string WithNestingBounded(std::string_view page, int maxDepth) {
+std::size_t MarkupUnits(std::size_t pageBytes) {
+    return std::max(MinimumMarkupUnits, pageBytes / BytesPerMarkupUnit);
+}
+
+BoundedMarkup BoundMarkup(std::string_view page, int maxDepth) {
     return MarkupBound(page, maxDepth).Run();
 }
 

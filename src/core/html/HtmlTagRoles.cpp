@@ -25,11 +25,6 @@ GumboTag TagOf(const std::string& lowerName) {
 
 TagRole RoleOf(GumboTag tag) {
     switch (tag) {
-    case GUMBO_TAG_SVG:
-    case GUMBO_TAG_MATH:
-    case GUMBO_TAG_FRAMESET:
-    case GUMBO_TAG_FRAME:
-        return TagRole::LeftOut;
     case GUMBO_TAG_AREA:
     case GUMBO_TAG_BASE:
     case GUMBO_TAG_BASEFONT:
@@ -37,6 +32,7 @@ TagRole RoleOf(GumboTag tag) {
     case GUMBO_TAG_BR:
     case GUMBO_TAG_COL:
     case GUMBO_TAG_EMBED:
+    case GUMBO_TAG_FRAME:
     case GUMBO_TAG_HR:
     case GUMBO_TAG_IMG:
     case GUMBO_TAG_IMAGE:
@@ -219,6 +215,71 @@ bool BoundsScope(GumboTag tag) {
 bool IsHeading(GumboTag tag) {
     return tag == GUMBO_TAG_H1 || tag == GUMBO_TAG_H2 || tag == GUMBO_TAG_H3 ||
            tag == GUMBO_TAG_H4 || tag == GUMBO_TAG_H5 || tag == GUMBO_TAG_H6;
+}
+
+bool LeavesForeign(GumboTag tag) {
+    if (IsHeading(tag)) {
+        return true;
+    }
+    switch (tag) {
+    case GUMBO_TAG_B:
+    case GUMBO_TAG_BIG:
+    case GUMBO_TAG_BLOCKQUOTE:
+    case GUMBO_TAG_BODY:
+    case GUMBO_TAG_BR:
+    case GUMBO_TAG_CENTER:
+    case GUMBO_TAG_CODE:
+    case GUMBO_TAG_DD:
+    case GUMBO_TAG_DIV:
+    case GUMBO_TAG_DL:
+    case GUMBO_TAG_DT:
+    case GUMBO_TAG_EM:
+    case GUMBO_TAG_EMBED:
+    case GUMBO_TAG_HEAD:
+    case GUMBO_TAG_HR:
+    case GUMBO_TAG_I:
+    case GUMBO_TAG_IMG:
+    case GUMBO_TAG_LI:
+    case GUMBO_TAG_LISTING:
+    case GUMBO_TAG_MENU:
+    case GUMBO_TAG_META:
+    case GUMBO_TAG_NOBR:
+    case GUMBO_TAG_OL:
+    case GUMBO_TAG_P:
+    case GUMBO_TAG_PRE:
+    case GUMBO_TAG_RUBY:
+    case GUMBO_TAG_S:
+    case GUMBO_TAG_SMALL:
+    case GUMBO_TAG_SPAN:
+    case GUMBO_TAG_STRONG:
+    case GUMBO_TAG_STRIKE:
+    case GUMBO_TAG_SUB:
+    case GUMBO_TAG_SUP:
+    case GUMBO_TAG_TABLE:
+    case GUMBO_TAG_TT:
+    case GUMBO_TAG_U:
+    case GUMBO_TAG_UL:
+    case GUMBO_TAG_VAR:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool HoldsHtml(GumboTag tag) {
+    switch (tag) {
+    case GUMBO_TAG_FOREIGNOBJECT:
+    case GUMBO_TAG_DESC:
+    case GUMBO_TAG_TITLE:
+    case GUMBO_TAG_MI:
+    case GUMBO_TAG_MO:
+    case GUMBO_TAG_MN:
+    case GUMBO_TAG_MS:
+    case GUMBO_TAG_MTEXT:
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace zelmox

@@ -8,8 +8,6 @@ namespace zelmox {
 
 // What an element's tags do to the elements a parser holds open.
 enum class TagRole {
-    // Foreign content and frames, left out so that the parser never enters their own modes.
-    LeftOut,
     // An element with no contents and no end (<br>, <img>).
     Void,
     // An element that a parser ends by itself when a sibling starts: <p>, <li>, a table's rows
@@ -45,5 +43,13 @@ bool IsSpecial(GumboTag tag);
 bool BoundsScope(GumboTag tag);
 
 bool IsHeading(GumboTag tag);
+
+// Inside svg or MathML, the start tags at which a parser leaves it for HTML again (<p>, <div>,
+// <b>). "<font>" does only with some attributes and is not among them: taking svg for HTML
+// where the parser does not could hide tags inside what is taken for raw text.
+bool LeavesForeign(GumboTag tag);
+
+// Elements of svg and MathML whose contents a parser reads as HTML (<foreignObject>, <mi>).
+bool HoldsHtml(GumboTag tag);
 
 } // namespace zelmox

@@ -18,7 +18,7 @@ enum class MarkupKind {
 
 // One stretch of a page, as an HTML parser's tokenizer splits it. The views point into the page.
 struct MarkupToken {
-    static constexpr std::size_t MaxAttributes = 16;
+    static constexpr std::size_t MaxAttributes = 32;
 
     MarkupKind Kind = MarkupKind::Text;
     // The whole stretch as written.

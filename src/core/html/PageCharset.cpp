@@ -221,7 +221,7 @@ bool ReadAs(std::string_view page, const std::string& label, std::string& out) {
 
 } // namespace
 
-bool IsValidUtf8(std::string_view bytes) {
+std::size_t InvalidUtf8At(std::string_view bytes) {
     std::size_t i = 0;
     while (i < bytes.size()) {
         const auto lead = static_cast<unsigned char>(bytes[i]);
@@ -240,26 +240,30 @@ bool IsValidUtf8(std::string_view bytes) {
             length = 4;
             code = lead & 0x07;
         } else {
-            return false;
+            return i;
         }
         if (i + length > bytes.size()) {
-            return false;
+            return i;
         }
         for (std::size_t k = 1; k < length; ++k) {
             const auto next = static_cast<unsigned char>(bytes[i + k]);
             if ((next & 0xC0) != 0x80) {
-                return false;
+                return i;
             }
             code = (code << 6) | (next & 0x3F);
         }
         // Overlong forms, surrogates and code points past U+10FFFF.
         if ((length == 3 && code < 0x800) || (length == 4 && (code < 0x10000 || code > 0x10FFFF)) ||
             (code >= 0xD800 && code <= 0xDFFF)) {
-            return false;
+            return i;
         }
         i += length;
     }
-    return true;
+    return std::string_view::npos;
+}
+
+bool IsValidUtf8(std::string_view bytes) {
+    return InvalidUtf8At(bytes) == std::string_view::npos;
 }
 
 std::string Windows1252ToUtf8(std::string_view bytes) {

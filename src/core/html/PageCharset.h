@@ -8,6 +8,8 @@ namespace zelmox {
 enum class Charset { Utf8, Windows1252 };
 
 bool IsValidUtf8(std::string_view bytes);
+// Where the first byte that starts no valid character stands; npos in valid UTF-8.
+std::size_t InvalidUtf8At(std::string_view bytes);
 
 // Every byte read as Windows-1252 (its five unassigned bytes as the C1 controls of the same
 // number), written as UTF-8.

@@ -15,24 +15,20 @@ constexpr std::size_t MinimumLines = 4096;
 
 // The parser's error list copies its stack of open elements at every error; only the text is
 // wanted here.
-const GumboOptions& TextOnlyOptions() {
-    static const GumboOptions options = [] {
-        GumboOptions textOnly = kGumboDefaultOptions;
-        textOnly.max_errors = 0;
-        return textOnly;
-    }();
-    return options;
+GumboOptions TextOnlyOptions(GumboArena& arena) {
+    GumboOptions textOnly = kGumboDefaultOptions;
+    textOnly.max_errors = 0;
+    return arena.Options(textOnly);
 }
 
 } // namespace
 
-void ParsedPage::TreeFree::operator()(GumboOutput* output) const {
-    gumbo_destroy_output(&TextOnlyOptions(), output);
-}
-
 ParsedPage::ParsedPage(std::string_view page, std::string_view headerCharset)
-    : text_(WithNestingBounded(PageAsUtf8(page, headerCharset))),
-      tree_(gumbo_parse_with_options(&TextOnlyOptions(), text_.data(), text_.size())),
+    : bounded_(BoundMarkup(PageAsUtf8(page, headerCharset))),
+      arena_(std::make_unique<GumboArena>()), tree_([this] {
+          const GumboOptions options = TextOnlyOptions(*arena_);
+          return gumbo_parse_with_options(&options, bounded_.Markup.data(), bounded_.Markup.size());
+      }()),
       maxLines_(std::max(MinimumLines, page.size() / PageBytesPerLine)) {}
 
 } // namespace zelmox

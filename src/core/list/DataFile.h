@@ -29,6 +29,10 @@ struct DataFileResult : Result {
     }
 };
 
+// The largest data file read: far past any real list (a thousand watches take about a megabyte),
+// it keeps a crafted file from taking the memory of the machine.
+inline constexpr long long MaxDataFileBytes = 256LL * 1024 * 1024;
+
 // Writes every section in tab order, atomically: the old file stays intact unless the new one is
 // complete. On success CurrentFileName becomes the path; on failure it is left as it was.
 Result SaveData(SectionModel& model, const std::string& path);
@@ -36,8 +40,9 @@ Result SaveData(SectionModel& model, const std::string& path);
 // What SaveData writes, byte for byte.
 std::string DataFileText(const SectionModel& model);
 
-// Replaces the sections with those of the file. A file that cannot be opened, or that is not empty
-// but holds no section header and no watch block, changes nothing. A malformed number stops
+// Replaces the sections with those of the file. A file that cannot be opened, that is no regular
+// file, that is larger than MaxDataFileBytes, or that is not empty but holds no section header and
+// no watch block, changes nothing. A malformed number stops
 // reading; what was read stays, but CurrentFileName is left empty so that a later save cannot
 // overwrite the complete file with the partial list.
 DataFileResult LoadData(SectionModel& model, const std::string& path);

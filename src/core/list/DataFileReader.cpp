@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
 #include <optional>
 #include <string>
@@ -50,15 +51,16 @@ enum LoadKey : int {
     KeyLastModified = 26,
     KeyNoConditional = 27,
     KeyRetryAfter = 28,
+    KeySeenBefore = 29,
 };
 
 // Tested in this order: the first prefix a line begins with decides.
-constexpr std::array<std::string_view, 28> LoadKeyPrefixes = {
+constexpr std::array<std::string_view, 29> LoadKeyPrefixes = {
     "Address=",    "AddressMD5=",   "ScanType=",      "LastScan=",     "LastChange=", "MD5=",
     "BeforeSize=", "AfterSize=",    "Description=",   "OriginalSize=", "Keyword=",    "Changed=",
     "Manual=",     "Added=",        "BeforeChange",   "ChangeHistory", "Region=",     "Exclude=",
     "Ignore=",     "LinkTargets=",  "Render=",        "LastError=",    "Failures=",   "Interval=",
-    "ETag=",       "LastModified=", "NoConditional=", "RetryAfter="};
+    "ETag=",       "LastModified=", "NoConditional=", "RetryAfter=",   "SeenBefore="};
 
 constexpr const char* UnknownStamp = "<unknown>";
 
@@ -82,16 +84,29 @@ struct FileCloser {
 using FilePointer = std::unique_ptr<std::FILE, FileCloser>;
 
 // Opens a data file for reading, or says why it cannot be read. Only regular files qualify: a
-// folder or a device would otherwise read as an empty list.
+// folder or a device would otherwise read as an empty list, and a FIFO would hold the reader (and
+// the window, or the lock of a command) until a writer came, so the open itself never waits. A
+// file past the largest list is refused before any of it is read.
 FilePointer OpenDataFile(const std::string& path, std::string& error) {
-    FilePointer file(std::fopen(path.c_str(), "rb"));
-    if (!file) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
         error = "Cannot read \"" + path + "\": " + std::strerror(errno);
         return nullptr;
     }
+    FilePointer file(::fdopen(fd, "rb"));
+    if (!file) {
+        error = "Cannot read \"" + path + "\": " + std::strerror(errno);
+        ::close(fd);
+        return nullptr;
+    }
     struct stat status {};
-    if (::fstat(::fileno(file.get()), &status) != 0 || !S_ISREG(status.st_mode)) {
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         error = "Cannot read \"" + path + "\": not a regular file";
+        return nullptr;
+    }
+    if (status.st_size > MaxDataFileBytes) {
+        error = "Cannot read \"" + path + "\": larger than " +
+                std::to_string(MaxDataFileBytes / (1024 * 1024)) + " MiB, more than any watch list";
         return nullptr;
     }
     return file;
@@ -358,6 +373,9 @@ private:
         case KeyRetryAfter:
             watch.RetryAfter = ParseTimeStamp(value) ? value : std::string();
             break;
+        case KeySeenBefore:
+            watch.SeenBefore = std::clamp(ParseInteger(value).value_or(0), 0, MaxSeenBefore);
+            break;
         default:
             break;
         }
@@ -401,7 +419,8 @@ private:
         }
         const bool known = (changed >= 1 && changed <= MaxChangeLevel) || changed == ChangedFailed;
         current_->Changed = known ? changed : 0;
-        current_->Highlighted = known;
+        // A failed row is not a change: it is not counted or coloured as one.
+        current_->Highlighted = known && changed != ChangedFailed;
         return true;
     }
 

@@ -84,6 +84,7 @@ public:
         KeyIfSet("LastModified=", w.LastModified);
         KeyIfSet("NoConditional=", w.NoConditional);
         KeyIfSet("RetryAfter=", w.RetryAfter);
+        KeyIfSet("SeenBefore=", w.SeenBefore);
         Line("}");
         Flush();
     }

@@ -3,6 +3,7 @@
 #include "core/base/LineText.h"
 #include "core/html/PageCharset.h"
 #include "core/html/PageText.h"
+#include "core/html/ShownTitle.h"
 #include "core/list/Address.h"
 #include "core/rules/Digest.h"
 #include "core/rules/ScanRules.h"
@@ -17,7 +18,8 @@ std::string PageDescription(std::string_view content, std::int32_t type,
     // The whole page is read in its charset: the title's bytes alone cannot tell it, and a
     // charset such as UTF-16 hides even where the title is.
     const std::string page = PageAsUtf8(content, ContentTypeCharset(contentType));
-    const std::string_view described = type == 1 ? GetPageTitle(page) : GetMetaDescription(page);
+    const std::string described = type == 1 ? ShownTitle(GetPageTitle(page), LongestPageDescription)
+                                            : std::string(GetMetaDescription(page));
     return ControlsToSpaces(FirstCharacters(described, LongestPageDescription));
 }
 

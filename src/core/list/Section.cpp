@@ -21,7 +21,7 @@ void Section::AddWatchRow(TWatchObject object, std::string sortKey) {
     WatchRow row;
     row.Cells[ColAddress] = object.Watch.Address;
     row.Cells[ColDescription] = object.Watch.Description;
-    row.Cells[ColLastCheck] = object.Watch.LastScan;
+    row.Cells[ColLastCheck] = LastCheckTime(object.Watch);
     row.Cells[ColLastChange] = object.Watch.LastChange;
     row.Cells[ColSortKey] = std::move(sortKey);
     row.Object = std::move(object);

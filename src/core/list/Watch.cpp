@@ -45,6 +45,21 @@ void AddChangeHistory(TWatchObject& object, const std::string& stamp) {
     object.ChangeHistory.push_back(stamp);
 }
 
+FailureRecord SplitLastError(std::string_view lastError) {
+    const std::size_t timeAt = lastError.find(' ');
+    const std::size_t reasonAt =
+        timeAt == std::string_view::npos ? timeAt : lastError.find(' ', timeAt + 1);
+    if (reasonAt == std::string_view::npos) {
+        return {{}, lastError};
+    }
+    return {lastError.substr(0, reasonAt), lastError.substr(reasonAt + 1)};
+}
+
+std::string_view LastCheckTime(const TWatch& watch) {
+    const std::string_view stamp = SplitLastError(watch.LastError).Stamp;
+    return stamp.empty() ? std::string_view(watch.LastScan) : stamp;
+}
+
 std::string ComputeAddressMD5(const TWatch& watch) {
     return MD5Print(MD5String(watch.Address + std::to_string(watch.ScanType)));
 }

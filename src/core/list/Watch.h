@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zelmox {
@@ -16,6 +17,8 @@ inline constexpr std::int32_t LongestWatchInterval = 35'791;
 // a longer one is a server's mistake or a trap, and is dropped rather than cut, since a cut one
 // would never match.
 inline constexpr std::size_t LongestValidator = 256;
+// The most kept versions a watch looks back over for a page that came back.
+inline constexpr std::int32_t MaxSeenBefore = 100;
 
 // Scan types: how a change is detected.
 enum ScanTypes : std::int32_t {
@@ -66,6 +69,9 @@ struct TWatch {
     std::int32_t NoConditional = 0;
     // The server asked (429 or 503 with Retry-After) not to be asked again before this time stamp.
     std::string RetryAfter;
+    // When above 0: a page that is one of the watch's last SeenBefore kept versions again is no
+    // change (pages that flip between states).
+    std::int32_t SeenBefore = 0;
 
     bool operator==(const TWatch&) const = default;
 };
@@ -90,6 +96,18 @@ void StartWatchAfresh(TWatch& watch, const std::string& stamp);
 
 // Appends a change time stamp, dropping the oldest entry when exactly 20 are held.
 void AddChangeHistory(TWatchObject& object, const std::string& stamp);
+
+// LastError as the time its fetch failed and why: the stamp (which holds one space), a space, and
+// the reason. A value of another shape is all reason, with no stamp.
+struct FailureRecord {
+    std::string_view Stamp;
+    std::string_view Reason;
+};
+FailureRecord SplitLastError(std::string_view lastError);
+
+// When the watch was last checked, as its grid row shows it: the time its last fetch failed,
+// where one has failed since its last success (LastScan keeps the last success), else LastScan.
+std::string_view LastCheckTime(const TWatch& watch);
 
 // The digest text that names a watch's snapshot files: MD5 of Address followed by the decimal
 // ScanType.

@@ -77,12 +77,7 @@ void RecordFailedFetch(WatchRow& row, const std::string& reason, const Clock& cl
 }
 
 std::string_view LastFailureReason(const TWatch& watch) {
-    // The time stamp holds one space itself: the reason follows the second.
-    const std::string_view stored = watch.LastError;
-    const std::size_t timeAt = stored.find(' ');
-    const std::size_t reasonAt =
-        timeAt == std::string_view::npos ? timeAt : stored.find(' ', timeAt + 1);
-    return reasonAt == std::string_view::npos ? stored : stored.substr(reasonAt + 1);
+    return SplitLastError(watch.LastError).Reason;
 }
 
 bool RecordFetchedContent(WatchRow& row, const RuleOutcome& outcome, std::size_t contentLength,

@@ -53,7 +53,7 @@ std::vector<InformationLine> WatchInformation(const TWatchObject& object,
         {"Address", watch.Address},
         {"Scan Type", ScanTypeText(watch.ScanType)},
         {"Added", watch.Added},
-        {"Last Scan", watch.LastScan},
+        {"Last Scan", std::string(LastCheckTime(watch))},
         {"Last Change", watch.LastChange},
         {"Before Change", watch.BeforeChange},
         SizeLine("Original Size", watch.OriginalSize, dataFolder, watch, SuffixOriginal),
@@ -62,6 +62,11 @@ std::vector<InformationLine> WatchInformation(const TWatchObject& object,
         {"MD5", watch.MD5},
         {"Save Prefix", watch.AddressMD5},
     };
+}
+
+InformationLine VersionsLine(const HistoryUsage& usage, std::string_view decimalSeparator) {
+    return {"Versions Kept",
+            std::to_string(usage.Versions) + " (" + SizeText(usage.Bytes, decimalSeparator) + ")"};
 }
 
 std::vector<std::string> HistoryNewestFirst(const TWatchObject& object) {

@@ -2,6 +2,7 @@
 
 #include "core/list/Section.h"
 #include "core/list/Watch.h"
+#include "core/snapshots/SnapshotHistory.h"
 
 #include <array>
 #include <cstdint>
@@ -25,6 +26,9 @@ struct InformationLine {
 // excepted. The sizes say whether their snapshot file exists in dataFolder.
 std::vector<InformationLine> WatchInformation(const TWatchObject& object,
                                               const std::string& dataFolder);
+
+// How many versions of the watch are kept and the space they take: "12 (1.56K)".
+InformationLine VersionsLine(const HistoryUsage& usage, std::string_view decimalSeparator = ".");
 
 // The change history newest first, or the single line "None available.".
 std::vector<std::string> HistoryNewestFirst(const TWatchObject& object);

@@ -22,11 +22,14 @@ std::string SnapshotExtension(const std::string& address) {
     return IsKnownExtension(extension) ? extension : ".html";
 }
 
+std::string SnapshotStem(const TWatch& watch) {
+    return IsDigestText(watch.AddressMD5) ? watch.AddressMD5 : ComputeAddressMD5(watch);
+}
+
 std::string SnapshotFileName(const std::string& dataFolder, const TWatch& watch,
                              std::string_view suffix) {
-    const std::string stem =
-        IsDigestText(watch.AddressMD5) ? watch.AddressMD5 : ComputeAddressMD5(watch);
-    return dataFolder + stem + std::string(suffix) + SnapshotExtension(watch.Address);
+    return dataFolder + SnapshotStem(watch) + std::string(suffix) +
+           SnapshotExtension(watch.Address);
 }
 
 } // namespace zelmox

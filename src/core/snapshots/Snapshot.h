@@ -24,6 +24,11 @@ bool IsKnownExtension(std::string_view extension);
 // KnownExtensions (only backslash and colon end the search for the last "."), else ".html".
 std::string SnapshotExtension(const std::string& address);
 
+// The common start of a watch's snapshot names and the key of its history: its AddressMD5. A
+// stored AddressMD5 that is not a digest text is never used: the digest is computed afresh, so
+// that a crafted value cannot reach outside the data folder.
+std::string SnapshotStem(const TWatch& watch);
+
 // dataFolder + AddressMD5 + suffix + extension. A stored AddressMD5 that is not a digest text is
 // never used in a name: the digest is computed afresh, so a crafted value cannot reach outside the
 // data folder.

@@ -1,131 +1,255 @@
 #include "core/snapshots/SnapshotStore.h"
 
-#include "core/base/AtomicFile.h"
+#include "core/list/SectionModel.h"
+#include "core/rules/Digest.h"
+#include "core/snapshots/ContentPacking.h"
 #include "core/snapshots/Snapshot.h"
+#include "core/snapshots/SnapshotFiles.h"
 
 #include <array>
-#include <cerrno>
-#include <cstdio>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace zelmox {
 
 namespace {
 
-// Whether anything, a link included, has the name. Snapshot names are never followed: a link
-// planted there is deleted or renamed as a name, and a new copy replaces it.
-bool Taken(const std::string& path) {
-    struct stat status {};
-    return ::lstat(path.c_str(), &status) == 0;
-}
+constexpr std::array<std::string_view, 3> AllSuffixes = {SuffixOriginal, SuffixBefore, SuffixAfter};
+// Other names tried for a watch whose name is taken; far more than lists ever share.
+constexpr int MaxOtherNames = 10000;
 
-// A rename that fails rather than replace an existing target.
-bool RenameWithoutReplacing(const std::string& from, const std::string& to) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
-        return true;
-    }
-    if (errno != EINVAL && errno != ENOSYS) {
-        return false;
-    }
-    // A file system without the no-replace flag.
-    return !Taken(to) && std::rename(from.c_str(), to.c_str()) == 0;
-}
-
-// An open file descriptor, closed when it goes.
-class Descriptor {
-public:
-    explicit Descriptor(int descriptor) : descriptor_(descriptor) {}
-    ~Descriptor() {
-        if (descriptor_ >= 0) {
-            ::close(descriptor_);
-        }
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-
-    int Get() const { return descriptor_; }
-
-private:
-    int descriptor_;
-};
-
-// The regular file at from, a link there not followed, copied to a new file renamed over to.
-// Nothing is replaced when the copy cannot be made whole.
-void CopySnapshot(const std::string& from, const std::string& to) {
-    const Descriptor source(::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-    struct stat status {};
-    if (source.Get() < 0 || ::fstat(source.Get(), &status) != 0 || !S_ISREG(status.st_mode)) {
-        return;
-    }
-    AtomicFile copy(to, FileRole::Snapshot);
-    if (!copy.Open()) {
-        return;
-    }
-    std::array<char, 1 << 16> buffer{};
-    for (;;) {
-        const ssize_t got = ::read(source.Get(), buffer.data(), buffer.size());
-        if (got == 0) {
-            copy.Commit();
-            return;
-        }
-        if (got < 0 && errno != EINTR) {
-            return;
-        }
-        if (got > 0) {
-            copy.Write({buffer.data(), static_cast<std::size_t>(got)});
-        }
-    }
+std::string HistoryFailure(const std::string& folder, const TWatch& watch, const Result& saved) {
+    return "Couldn't save: " + folder + watch.Address + " (history: " + saved.Error + ")";
 }
 
 } // namespace
 
-bool WriteWholeFile(const std::string& path, std::string_view bytes) {
-    AtomicFile file(path, FileRole::Snapshot);
-    if (!file.Open()) {
-        return false;
-    }
-    file.Write(bytes);
-    return file.Commit();
+SnapshotStore::SnapshotStore(std::function<std::string()> folder, const Clock& clock)
+    : folder_(std::move(folder)), clock_(clock) {}
+
+SnapshotStore::~SnapshotStore() = default;
+
+std::string SnapshotStore::Folder() const {
+    return scratch_ != nullptr ? scratch_->Path() : folder_();
 }
 
-bool WriteInitialSnapshots(const std::string& dataFolder, const TWatch& watch,
-                           std::string_view content, bool onlyMissing) {
-    std::string bytes(content);
-    bytes += "\r\n";
-    bool written = true;
-    for (const std::string_view suffix : {SuffixOriginal, SuffixBefore, SuffixAfter}) {
-        const std::string path = SnapshotFileName(dataFolder, watch, suffix);
-        if ((!onlyMissing || !Taken(path)) && !WriteWholeFile(path, bytes)) {
-            written = false;
+std::string SnapshotStore::FileName(const TWatch& watch, std::string_view suffix) const {
+    return SnapshotFileName(Folder(), watch, suffix);
+}
+
+void SnapshotStore::SetRetention(const RetentionRules& rules) {
+    const std::lock_guard lock(historyMutex_);
+    retention_ = rules;
+}
+
+SnapshotHistory* SnapshotStore::History(const std::string& folder) {
+    if (scratch_ != nullptr) {
+        return nullptr;
+    }
+    if (history_ == nullptr || folder != historyFolder_) {
+        history_ = std::make_unique<SnapshotHistory>(folder);
+        historyFolder_ = folder;
+    }
+    return history_.get();
+}
+
+void SnapshotStore::TakeInFiles(SnapshotHistory& history, const std::string& folder,
+                                const TWatch& watch) {
+    if (!history.Usable() || history.HasVersions(SnapshotStem(watch))) {
+        return;
+    }
+    // "_x" holds the content as added with CR LF after it; "_b" and "_a" hold it so until the
+    // first change, after which they are contents as fetched.
+    std::string original;
+    std::string previous;
+    for (const std::string_view suffix : AllSuffixes) {
+        std::optional<SnapshotFile> file =
+            ReadSnapshotFile(SnapshotFileName(folder, watch, suffix), MaxPackedContent);
+        if (!file) {
+            continue;
+        }
+        const bool isOriginal = suffix == SuffixOriginal || file->Bytes == original;
+        if (suffix == SuffixOriginal) {
+            original = file->Bytes;
+        }
+        std::string content = std::move(file->Bytes);
+        if (isOriginal && content.ends_with("\r\n")) {
+            content.resize(content.size() - 2);
+        }
+        if (content != previous || suffix == SuffixOriginal) {
+            history.Add(SnapshotStem(watch), content, file->Written, suffix == SuffixOriginal);
+        }
+        previous = std::move(content);
+    }
+}
+
+bool SnapshotStore::NameInUse(const std::string& stem, const TWatch& watch,
+                              const SectionModel& model) {
+    for (int tab = 0; tab < model.TabCount(); ++tab) {
+        const Section& section = model.Tab(tab);
+        for (int row = 1; row < section.RowCount(); ++row) {
+            if (section.Row(row).HoldsWatch() && section.Row(row).Object.Watch.AddressMD5 == stem) {
+                return true;
+            }
+        }
+    }
+    TWatch named = watch;
+    named.AddressMD5 = stem;
+    const std::string folder = Folder();
+    for (const std::string_view suffix : AllSuffixes) {
+        if (NameTaken(SnapshotFileName(folder, named, suffix))) {
+            return true;
+        }
+    }
+    const std::lock_guard lock(historyMutex_);
+    SnapshotHistory* history = History(folder);
+    return history != nullptr && history->HasVersions(stem);
+}
+
+void SnapshotStore::ClaimCopies(TWatch& watch, const SectionModel& model) {
+    std::string stem = ComputeAddressMD5(watch);
+    const std::string named = watch.Address + std::to_string(watch.ScanType);
+    for (int other = 2; other <= MaxOtherNames && NameInUse(stem, watch, model); ++other) {
+        stem = MD5Print(MD5String(named + "#" + std::to_string(other)));
+    }
+    watch.AddressMD5 = stem;
+}
+
+bool SnapshotStore::WriteInitial(const TWatch& watch, std::string_view content, bool onlyMissing) {
+    const std::string folder = Folder();
+    const bool written = WriteInitialSnapshots(folder, watch, content, onlyMissing);
+    const std::lock_guard lock(historyMutex_);
+    if (SnapshotHistory* history = History(folder)) {
+        // A fetch that failed leaves what the files held before, which the history takes in.
+        if (onlyMissing) {
+            TakeInFiles(*history, folder, watch);
+        } else {
+            return history->Add(SnapshotStem(watch), content, clock_.Now(), true).Ok && written;
         }
     }
     return written;
 }
 
-void CarryOverSnapshots(const std::string& dataFolder, const TWatch& before, const TWatch& after) {
-    for (const std::string_view suffix : {SuffixOriginal, SuffixAfter, SuffixBefore}) {
-        CopySnapshot(SnapshotFileName(dataFolder, before, suffix),
-                     SnapshotFileName(dataFolder, after, suffix));
+std::vector<std::string> SnapshotStore::Rotate(const TWatch& watch, std::string_view content,
+                                               const std::string& inFolder) {
+    const std::string folder = inFolder.empty() ? Folder() : inFolder;
+    {
+        const std::lock_guard lock(historyMutex_);
+        if (SnapshotHistory* history = History(folder)) {
+            TakeInFiles(*history, folder, watch);
+        }
+    }
+    std::vector<std::string> log = RotateSnapshots(folder, watch, content);
+    std::vector<std::string> kept = Keep(watch, content, folder);
+    log.insert(log.end(), kept.begin(), kept.end());
+    return log;
+}
+
+std::vector<std::string> SnapshotStore::Keep(const TWatch& watch, std::string_view content,
+                                             const std::string& inFolder) {
+    const std::string folder = inFolder.empty() ? Folder() : inFolder;
+    const std::lock_guard lock(historyMutex_);
+    SnapshotHistory* history = History(folder);
+    if (history == nullptr || !history->Usable()) {
+        return {};
+    }
+    TakeInFiles(*history, folder, watch);
+    const LocalTime now = clock_.Now();
+    const Result saved = history->Add(SnapshotStem(watch), content, now);
+    if (!saved.Ok) {
+        return {HistoryFailure(historyFolder_, watch, saved)};
+    }
+    history->Prune(SnapshotStem(watch), retention_, now);
+    return {};
+}
+
+bool SnapshotStore::SeenBefore(const TWatch& watch, std::string_view content, int count,
+                               const std::string& inFolder) {
+    const std::string folder = inFolder.empty() ? Folder() : inFolder;
+    const std::lock_guard lock(historyMutex_);
+    SnapshotHistory* history = History(folder);
+    if (history == nullptr) {
+        return false;
+    }
+    TakeInFiles(*history, folder, watch);
+    return history->AmongNewest(SnapshotStem(watch), content, count);
+}
+
+void SnapshotStore::CarryOver(const TWatch& before, const TWatch& after) {
+    const std::string folder = Folder();
+    CarryOverSnapshots(folder, before, folder, after);
+    const std::lock_guard lock(historyMutex_);
+    if (SnapshotHistory* history = History(folder)) {
+        TakeInFiles(*history, folder, before);
+        history->CopyVersions(SnapshotStem(before), SnapshotStem(after));
     }
 }
 
-std::vector<std::string> RotateSnapshots(const std::string& dataFolder, const TWatch& watch,
-                                         std::string_view content) {
-    std::vector<std::string> log;
-    const std::string before = SnapshotFileName(dataFolder, watch, SuffixBefore);
-    if (Taken(before) && std::remove(before.c_str()) != 0) {
-        log.push_back("Couldn't delete: " + dataFolder + watch.Address + " (_b)");
+std::vector<StoredVersion> SnapshotStore::Versions(const TWatch& watch) {
+    const std::string folder = Folder();
+    const std::lock_guard lock(historyMutex_);
+    SnapshotHistory* history = History(folder);
+    if (history == nullptr) {
+        return {};
     }
-    const std::string after = SnapshotFileName(dataFolder, watch, SuffixAfter);
-    if (Taken(after) && !RenameWithoutReplacing(after, before)) {
-        log.push_back("Couldn't rename: " + dataFolder + watch.Address + " (_a)");
+    TakeInFiles(*history, folder, watch);
+    return history->Versions(SnapshotStem(watch));
+}
+
+std::optional<std::string> SnapshotStore::Read(const TWatch& watch, int number) {
+    const std::string folder = Folder();
+    const std::lock_guard lock(historyMutex_);
+    SnapshotHistory* history = History(folder);
+    if (history == nullptr) {
+        return std::nullopt;
     }
-    if (!WriteWholeFile(after, content)) {
-        log.push_back("Couldn't save: " + dataFolder + watch.Address + " (_a)");
+    TakeInFiles(*history, folder, watch);
+    return history->Read(SnapshotStem(watch), number);
+}
+
+HistoryUsage SnapshotStore::Usage(const TWatch& watch) {
+    const std::string folder = Folder();
+    const std::lock_guard lock(historyMutex_);
+    SnapshotHistory* history = History(folder);
+    if (history == nullptr) {
+        return {};
     }
-    return log;
+    TakeInFiles(*history, folder, watch);
+    return history->Usage(SnapshotStem(watch));
+}
+
+void SnapshotStore::PruneToSize() {
+    const std::string folder = Folder();
+    const std::lock_guard lock(historyMutex_);
+    if (SnapshotHistory* history = History(folder)) {
+        history->PruneToSize(retention_);
+    }
+}
+
+std::string SnapshotStore::HistoryProblem() {
+    const std::string folder = Folder();
+    const std::lock_guard lock(historyMutex_);
+    SnapshotHistory* history = History(folder);
+    return history != nullptr ? history->Problem() : std::string();
+}
+
+Result SnapshotStore::BeginScratch(const SectionModel& model) {
+    auto scratch = std::make_unique<ScratchFolder>();
+    if (!scratch->Made().Ok) {
+        return scratch->Made();
+    }
+    const std::string folder = Folder();
+    for (int tab = 0; tab < model.TabCount(); ++tab) {
+        const Section& section = model.Tab(tab);
+        for (int row = 1; row < section.RowCount(); ++row) {
+            const TWatch& watch = section.Row(row).Object.Watch;
+            if (section.Row(row).HoldsWatch() &&
+                !CarryOverSnapshots(folder, watch, scratch->Path(), watch)) {
+                return Result::Failure("Cannot copy the snapshots of \"" + watch.Address +
+                                       "\" to " + scratch->Path());
+            }
+        }
+    }
+    scratch_ = std::move(scratch);
+    return Result::Success();
 }
 
 } // namespace zelmox

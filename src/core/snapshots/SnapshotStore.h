@@ -1,35 +1,97 @@
 #pragma once
 
+#include "core/base/Clock.h"
+#include "core/base/Result.h"
 #include "core/list/Watch.h"
+#include "core/snapshots/ScratchFolder.h"
+#include "core/snapshots/SnapshotHistory.h"
 
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace zelmox {
 
-// Every snapshot file is written as a new file beside its name and renamed over it, so that a
-// symbolic link at the name is replaced, never written through.
+class SectionModel;
 
-// The three copies of a new watch's content, each followed by CR LF. With onlyMissing, names that
-// are taken already (by a file or a link) are left alone (an offline import must not blank a
-// watched address's files). False when a copy could not be written.
-bool WriteInitialSnapshots(const std::string& dataFolder, const TWatch& watch,
-                           std::string_view content, bool onlyMissing = false);
+// Everything a watch's stored versions are: its three snapshot files ("_x" as added, "_b" and "_a"
+// the last two changes), named and written as users and earlier versions expect them, and the
+// history of every version kept beside them. Nothing else names a snapshot file or opens the
+// history. The scan's worker thread and the window's thread may use one store at once.
+class SnapshotStore {
+public:
+    // folder gives the data folder at the moment of use (the settings may change it).
+    SnapshotStore(std::function<std::string()> folder, const Clock& clock);
+    ~SnapshotStore();
+    SnapshotStore(const SnapshotStore&) = delete;
+    SnapshotStore& operator=(const SnapshotStore&) = delete;
 
-// After a detected change: "_b" is deleted, "_a" becomes "_b" and the content is the new "_a".
-// Names are deleted and renamed, never the files a link there leads to. Returns the scan-log lines
-// of the steps that failed; every step runs regardless.
-std::vector<std::string> RotateSnapshots(const std::string& dataFolder, const TWatch& watch,
-                                         std::string_view content);
+    // The folder of the snapshot files, ending in "/": a private copy while scratch.
+    std::string Folder() const;
+    std::string FileName(const TWatch& watch, std::string_view suffix) const;
+    void SetRetention(const RetentionRules& rules);
 
-// After an edit renamed a watch's files (new address or scan type): each of the old "_x", "_a" and
-// "_b" that is a file (a link there is not followed) is copied to the new name, replacing; the
-// old files stay.
-void CarryOverSnapshots(const std::string& dataFolder, const TWatch& before, const TWatch& after);
+    // Gives a new watch the AddressMD5 of its copies: the digest of its address and scan type,
+    // unless a watch of the list, or of another list that uses this folder, holds copies by that
+    // name; then another digest that nothing uses, so that no two watches share copies.
+    void ClaimCopies(TWatch& watch, const SectionModel& model);
 
-// Creates or replaces the file at the path with exactly these bytes; false when it could not be
-// written, in which case whatever had the name is left as it was.
-bool WriteWholeFile(const std::string& path, std::string_view bytes);
+    // The three files of a new watch (each followed by CR LF) and its original version. With
+    // onlyMissing, names that are taken already are left alone. False when a copy could not be
+    // written.
+    bool WriteInitial(const TWatch& watch, std::string_view content, bool onlyMissing = false);
+    // The work of a scan's worker thread takes the folder as it was when the page was fetched
+    // (folder), so that it never reads the settings the window's thread may be changing; empty
+    // is the folder in use.
+
+    // A change was found: the files rotate and the content is kept as a version. Returns the
+    // scan-log lines of the steps that failed.
+    std::vector<std::string> Rotate(const TWatch& watch, std::string_view content,
+                                    const std::string& folder = {});
+    // A page fetched without a change is kept as a version when it differs from the last one
+    // kept. Returns the scan-log line of a failed save, or nothing.
+    std::vector<std::string> Keep(const TWatch& watch, std::string_view content,
+                                  const std::string& folder = {});
+    // Whether the page is one of the watch's newest `count` kept versions.
+    bool SeenBefore(const TWatch& watch, std::string_view content, int count,
+                    const std::string& folder = {});
+    // An edit gave the watch a new AddressMD5: its files and history go along (the old stay).
+    void CarryOver(const TWatch& before, const TWatch& after);
+
+    // The kept versions, oldest first. A watch kept by an earlier version of the program has its
+    // three files taken in as its first versions.
+    std::vector<StoredVersion> Versions(const TWatch& watch);
+    // The content of version `number` (1 the oldest), when it is kept.
+    std::optional<std::string> Read(const TWatch& watch, int number);
+    HistoryUsage Usage(const TWatch& watch);
+    // Drops the oldest versions while the history takes more than the retention rules allow.
+    void PruneToSize();
+    // Why no history is kept, empty when it is.
+    std::string HistoryProblem();
+
+    // From now on the store works on a private copy of the files of the model's watches and keeps
+    // no history, so that a scan's findings are shown but not kept. Ends with the store.
+    Result BeginScratch(const SectionModel& model);
+    bool IsScratch() const { return scratch_ != nullptr; }
+
+private:
+    // The history of the folder, opened again when the folder changed; null while scratch.
+    SnapshotHistory* History(const std::string& folder);
+    // Takes a watch's files in as its first versions when the history has none of it yet.
+    void TakeInFiles(SnapshotHistory& history, const std::string& folder, const TWatch& watch);
+    bool NameInUse(const std::string& stem, const TWatch& watch, const SectionModel& model);
+
+    std::function<std::string()> folder_;
+    const Clock& clock_;
+    std::unique_ptr<ScratchFolder> scratch_;
+    RetentionRules retention_;
+    std::mutex historyMutex_;
+    std::string historyFolder_;
+    std::unique_ptr<SnapshotHistory> history_;
+};
 
 } // namespace zelmox

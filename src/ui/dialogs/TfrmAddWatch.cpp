@@ -26,6 +26,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -60,13 +61,13 @@ bool IsEnterKey(const QEvent* event) {
 
 } // namespace
 
-TfrmAddWatch::TfrmAddWatch(const TSettings& settings, UserPrompts& prompts, QWidget* parent)
-    : QDialog(parent), settings_(settings), prompts_(prompts), client_(this) {
+TfrmAddWatch::TfrmAddWatch(const TSettings& settings, ContentSources sources, UserPrompts& prompts,
+                           QWidget* parent)
+    : QDialog(parent), settings_(settings), prompts_(prompts), sources_(sources) {
     setObjectName(QStringLiteral("frmAddWatch"));
     setWindowTitle(QStringLiteral("Add Watch"));
     BuildControls();
     FitSize();
-    ApplyConnectionSettings(client_, settings_);
     eDescription_->setFocus();
 }
 
@@ -118,7 +119,8 @@ void TfrmAddWatch::BuildControls() {
     lbKeywords_ = new QListWidget;
     lbKeywords_->setObjectName(QStringLiteral("lbKeywords"));
     lbKeywords_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    keywordLayout->addWidget(new QLabel(QStringLiteral("Keyword")), 0, 0);
+    keywordLayout->addWidget(LabelFor(QStringLiteral("Keyword"), eKeyword_), 0, 0);
+    lbKeywords_->setAccessibleName(QStringLiteral("Keywords"));
     keywordLayout->addWidget(eKeyword_, 1, 0);
     keywordLayout->addWidget(add, 1, 1);
     keywordLayout->addWidget(lbKeywords_, 2, 0);
@@ -126,7 +128,9 @@ void TfrmAddWatch::BuildControls() {
     pKeywords_->hide();
     methodLayout->addWidget(pKeywords_, 0, 1);
     methodLayout->setColumnStretch(1, 1);
-    pFilters_ = new VisibleTextPanel(client_, [this] { return ePageAddress_->text(); });
+    pFilters_ = new VisibleTextPanel(
+        sources_, [this] { return ePageAddress_->text(); },
+        [this] { return cbRender_ != nullptr && cbRender_->isChecked(); });
     pFilters_->hide();
     methodLayout->addWidget(pFilters_, 1, 0, 1, 2);
     methodLayout->setRowStretch(1, 1);
@@ -140,6 +144,20 @@ void TfrmAddWatch::BuildControls() {
     layout->addWidget(cbRender_);
     checkEvery_ = new CheckEveryField;
     layout->addWidget(checkEvery_);
+    // For pages that flip between states: coming back to a recent version is no change.
+    auto* seenBefore = new QHBoxLayout;
+    auto* seenLabel =
+        new QLabel(QStringLiteral("Seen &before: no change for a page among its last"));
+    seSeenBefore_ = new QSpinBox;
+    seSeenBefore_->setObjectName(QStringLiteral("seSeenBefore"));
+    seSeenBefore_->setRange(0, MaxSeenBefore);
+    seSeenBefore_->setSpecialValueText(QStringLiteral("off"));
+    seenLabel->setBuddy(seSeenBefore_);
+    seenBefore->addWidget(seenLabel);
+    seenBefore->addWidget(seSeenBefore_);
+    seenBefore->addWidget(new QLabel(QStringLiteral("kept versions")));
+    seenBefore->addStretch();
+    layout->addLayout(seenBefore);
 
     checking_ = new QLabel(QStringLiteral("Checking the address..."));
     checking_->setObjectName(QStringLiteral("lChecking"));
@@ -208,6 +226,7 @@ void TfrmAddWatch::Fill(const TWatch& watch) {
     eDescription_->setText(ShowText(watch.Description));
     ePageAddress_->setText(ShowText(watch.Address));
     addressAtLastExit_ = ePageAddress_->text();
+    editsWatch_ = true;
     if (watch.ScanType >= 0 && watch.ScanType < ScanTypeCount) {
         rbScanType_[watch.ScanType]->setChecked(true);
     }
@@ -219,6 +238,7 @@ void TfrmAddWatch::Fill(const TWatch& watch) {
     cbManual_->setChecked(watch.Manual == 1);
     cbRender_->setChecked(watch.Render == 1);
     checkEvery_->SetMinutes(watch.Interval);
+    seSeenBefore_->setValue(watch.SeenBefore);
     // With its keywords in place, a keyword watch can be confirmed as it stands.
     rbScanType1Click();
 }
@@ -234,6 +254,7 @@ void TfrmAddWatch::ReadResult(TWatch& watch) const {
     watch.Manual = cbManual_->isChecked() ? 1 : 0;
     watch.Render = cbRender_->isChecked() ? 1 : 0;
     watch.Interval = checkEvery_->Minutes();
+    watch.SeenBefore = seSeenBefore_->value();
     watch.ScanType = CheckedScanType();
     watch.Keyword.clear();
     if (watch.ScanType == ScanKeywords) {
@@ -278,9 +299,10 @@ void TfrmAddWatch::ePageAddressExit() {
         address.prepend(QLatin1String("http://"));
         ePageAddress_->setText(address);
     }
-    // Passing through the field of a keyword watch must not silently make it a whole-file watch:
-    // the method goes back to "Entire File" only for a changed address.
-    CheckFileType(address != addressAtLastExit_);
+    // Passing through the field of a keyword watch must not silently make it a whole-file watch,
+    // and typing the address of a new one must not undo the method and filters chosen first: the
+    // method goes back to "Entire File" only when an existing watch's address changes.
+    CheckFileType(editsWatch_ && address != addressAtLastExit_);
     addressAtLastExit_ = address;
 }
 
@@ -365,7 +387,7 @@ void TfrmAddWatch::bOKClick() {
     }
     // The check is a plain fetch even for a watch whose scripts run: it only asks whether the
     // address answers.
-    fetch_ = client_.FetchContent(address.toUtf8());
+    fetch_ = sources_.Plain->FetchContent(address.toUtf8());
     connect(fetch_, &ContentFetch::Finished, this, &TfrmAddWatch::OnPageFetched);
     SetChecking(true);
 }
@@ -400,9 +422,9 @@ void TfrmAddWatch::SetChecking(bool checking) {
     rbScanType1Click();
 }
 
-TWatch ExecuteAddWatch(const TSettings& settings, UserPrompts& prompts, QWidget* parent,
-                       const HelpOpener& showHelp) {
-    TfrmAddWatch dialog(settings, prompts, parent);
+TWatch ExecuteAddWatch(const TSettings& settings, ContentSources sources, UserPrompts& prompts,
+                       QWidget* parent, const HelpOpener& showHelp) {
+    TfrmAddWatch dialog(settings, sources, prompts, parent);
     dialog.SetHelpOpener(showHelp);
     TWatch watch;
     if (dialog.exec() == QDialog::Accepted) {
@@ -411,9 +433,10 @@ TWatch ExecuteAddWatch(const TSettings& settings, UserPrompts& prompts, QWidget*
     return watch;
 }
 
-TWatch ExecuteEditWatch(const TWatch& watch, const TSettings& settings, UserPrompts& prompts,
-                        const Clock& clock, QWidget* parent, const HelpOpener& showHelp) {
-    TfrmAddWatch dialog(settings, prompts, parent);
+TWatch ExecuteEditWatch(const TWatch& watch, const TSettings& settings, ContentSources sources,
+                        UserPrompts& prompts, const Clock& clock, QWidget* parent,
+                        const HelpOpener& showHelp) {
+    TfrmAddWatch dialog(settings, sources, prompts, parent);
     dialog.SetHelpOpener(showHelp);
     dialog.setWindowTitle(QStringLiteral("Edit Watch"));
     dialog.Fill(watch);

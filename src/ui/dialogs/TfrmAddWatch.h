@@ -2,7 +2,7 @@
 
 #include "core/base/Clock.h"
 #include "core/list/Watch.h"
-#include "scan/HttpClient.h"
+#include "scan/ContentFetch.h"
 #include "ui/common/Ports.h"
 
 #include <QDialog>
@@ -14,6 +14,7 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
+class QSpinBox;
 class QToolButton;
 class QWidget;
 
@@ -25,13 +26,14 @@ class VisibleTextPanel;
 
 // The add/edit watch dialog: address, description, detection method, keywords or the visible
 // text's filters, the manual flag and whether the page's scripts run. OK checks that the address
-// can be opened (a web address is fetched with the dialog's own client, without freezing the
+// can be opened (a web address is fetched from the program's sources, without freezing the
 // window) and may take the description from the page.
 class TfrmAddWatch : public QDialog {
     Q_OBJECT
 
 public:
-    TfrmAddWatch(const TSettings& settings, UserPrompts& prompts, QWidget* parent = nullptr);
+    TfrmAddWatch(const TSettings& settings, ContentSources sources, UserPrompts& prompts,
+                 QWidget* parent = nullptr);
 
     // Fills the controls from a watch being edited.
     void Fill(const TWatch& watch);
@@ -70,7 +72,7 @@ private:
 
     const TSettings& settings_;
     UserPrompts& prompts_;
-    HttpClient client_;
+    ContentSources sources_;
     QLineEdit* eDescription_ = nullptr;
     QLineEdit* ePageAddress_ = nullptr;
     QToolButton* sbGetLocalFile_ = nullptr;
@@ -83,23 +85,27 @@ private:
     QCheckBox* cbManual_ = nullptr;
     QCheckBox* cbRender_ = nullptr;
     CheckEveryField* checkEvery_ = nullptr;
+    QSpinBox* seSeenBefore_ = nullptr;
     QLabel* checking_ = nullptr;
     QPushButton* BitBtn1_ = nullptr;
     QPushButton* bOK_ = nullptr;
     QPushButton* bCancel_ = nullptr;
     // The address as it stood when the dialog opened or the field was last left.
     QString addressAtLastExit_;
+    // Filled with an existing watch, rather than adding a new one.
+    bool editsWatch_ = false;
     ContentFetch* fetch_ = nullptr;
     HelpOpener showHelp_;
 };
 
 // Shows the dialog to add a watch; the record's Address is empty when the user cancelled.
-TWatch ExecuteAddWatch(const TSettings& settings, UserPrompts& prompts, QWidget* parent,
-                       const HelpOpener& showHelp);
+TWatch ExecuteAddWatch(const TSettings& settings, ContentSources sources, UserPrompts& prompts,
+                       QWidget* parent, const HelpOpener& showHelp);
 
 // Shows the dialog to edit a watch; the record's Address is empty when the user cancelled. A new
 // address or scan type starts the watch's record afresh; AddressMD5 always follows the result.
-TWatch ExecuteEditWatch(const TWatch& watch, const TSettings& settings, UserPrompts& prompts,
-                        const Clock& clock, QWidget* parent, const HelpOpener& showHelp);
+TWatch ExecuteEditWatch(const TWatch& watch, const TSettings& settings, ContentSources sources,
+                        UserPrompts& prompts, const Clock& clock, QWidget* parent,
+                        const HelpOpener& showHelp);
 
 } // namespace zelmox

@@ -31,7 +31,8 @@ constexpr int DialogHeight = 327;
 constexpr int LargestPort = 65535;
 
 const char* const SoundLabels[TfrmSettings::SoundRowCount] = {
-    "'all text'", "'text between tags'", "'size comparison'", "'keywords'", "scan finished"};
+    "'all text'", "'text between tags'", "'size comparison'",
+    "'keywords'", "'visible text'",      "scan finished"};
 
 // What is wrong with a port text, or empty when it is a whole number from 0 to 65535.
 QString PortProblem(const QString& text, const QString& field) {

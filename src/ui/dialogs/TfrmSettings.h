@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/Settings.h"
+
 #include <QDialog>
 #include <array>
 #include <functional>
@@ -27,8 +29,8 @@ class TfrmSettings : public QDialog {
 
 public:
     enum Page { PageGeneral = 0, PageConnection = 1, PageAudio = 2 };
-    // The four scan types' rows, then the "scan finished" row.
-    static constexpr int SoundRowCount = 5;
+    // A row for each scan type's change sound, then the "scan finished" row.
+    static constexpr int SoundRowCount = TSettings::kSoundCount + 1;
 
     // Makes the snapshot folder, or says why it cannot.
     using FolderMaker = std::function<Result(const std::string& folder)>;

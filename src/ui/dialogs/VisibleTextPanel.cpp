@@ -5,6 +5,7 @@
 #include "core/filters/SelectorList.h"
 #include "ui/common/Buttons.h"
 #include "ui/common/DisplayText.h"
+#include "ui/common/FieldLabel.h"
 #include "ui/dialogs/ChangingPartsSearch.h"
 
 #include <QCheckBox>
@@ -24,12 +25,6 @@ namespace {
 constexpr std::size_t ShownProposalCharacters = 120;
 constexpr int ValueRole = Qt::UserRole;
 constexpr int IsSelectorRole = Qt::UserRole + 1;
-
-QLabel* MakeLabel(const QString& caption, QWidget* buddy) {
-    auto* label = new QLabel(caption);
-    label->setBuddy(buddy);
-    return label;
-}
 
 QString SelectorProblem(const QString& field, const QLineEdit& edit) {
     const std::string error = SelectorListError(StoreText(edit.text()));
@@ -56,16 +51,17 @@ void AddProposal(QListWidget& list, const QString& kind, const std::string& valu
 
 } // namespace
 
-VisibleTextPanel::VisibleTextPanel(ContentSource& source, std::function<QString()> address,
-                                   QWidget* parent)
-    : QWidget(parent), source_(source), address_(std::move(address)), eRegion_(new QLineEdit),
-      eExclude_(new QLineEdit), eIgnore_(new QLineEdit), lbIgnore_(new QListWidget),
+VisibleTextPanel::VisibleTextPanel(ContentSources sources, std::function<QString()> address,
+                                   std::function<bool()> runsScripts, QWidget* parent)
+    : QWidget(parent), sources_(sources), address_(std::move(address)),
+      runsScripts_(std::move(runsScripts)), eRegion_(new QLineEdit), eExclude_(new QLineEdit),
+      eIgnore_(new QLineEdit), lbIgnore_(new QListWidget),
       cbLinkTargets_(new QCheckBox(QStringLiteral("Include lin&k targets"))),
       bFindChangingParts_(MakePushButton(QStringLiteral("bFindChangingParts"),
                                          QStringLiteral("&Find changing parts"))),
       lFilterError_(new QLabel), lFindStatus_(new QLabel), lbProposals_(new QListWidget),
-      bUseProposals_(
-          MakePushButton(QStringLiteral("bUseProposals"), QStringLiteral("&Use ticked"))) {
+      lStillDiffering_(new QLabel), bUseProposals_(MakePushButton(QStringLiteral("bUseProposals"),
+                                                                  QStringLiteral("&Use ticked"))) {
     setObjectName(QStringLiteral("pFilters"));
     eRegion_->setObjectName(QStringLiteral("eRegion"));
     eRegion_->setPlaceholderText(QStringLiteral("the whole page"));
@@ -87,25 +83,28 @@ VisibleTextPanel::VisibleTextPanel(ContentSource& source, std::function<QString(
     lFindStatus_->setWordWrap(true);
     lFindStatus_->setTextFormat(Qt::PlainText);
     lFindStatus_->hide();
+    lStillDiffering_->setObjectName(QStringLiteral("lStillDiffering"));
+    lStillDiffering_->setWordWrap(true);
+    lStillDiffering_->setTextFormat(Qt::PlainText);
+    lStillDiffering_->hide();
     lbProposals_->setObjectName(QStringLiteral("lbProposals"));
     lbProposals_->setSelectionMode(QAbstractItemView::NoSelection);
     QPushButton* add = MakePushButton(QStringLiteral("sbAddIgnore"), QStringLiteral("add"));
     QPushButton* remove = MakePushButton(QStringLiteral("sbDelIgnore"), QStringLiteral("remove"));
-    lProposals_ = MakeLabel(QStringLiteral("Propos&ed filters"), lbProposals_);
+    lProposals_ = LabelFor(QStringLiteral("Propos&ed filters"), lbProposals_);
     lProposals_->setObjectName(QStringLiteral("lProposals"));
 
     auto* layout = new QGridLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setVerticalSpacing(4);
-    layout->addWidget(MakeLabel(QStringLiteral("&Watch only"), eRegion_), 0, 0);
+    layout->addWidget(LabelFor(QStringLiteral("&Watch only"), eRegion_), 0, 0);
     layout->addWidget(eRegion_, 0, 1, 1, 2);
-    layout->addWidget(MakeLabel(QStringLiteral("&Leave out"), eExclude_), 1, 0);
+    layout->addWidget(LabelFor(QStringLiteral("&Leave out"), eExclude_), 1, 0);
     layout->addWidget(eExclude_, 1, 1, 1, 2);
-    layout->addWidget(MakeLabel(QStringLiteral("&Ignore text matching"), eIgnore_), 2, 0);
+    layout->addWidget(LabelFor(QStringLiteral("&Ignore text matching"), eIgnore_), 2, 0);
     layout->addWidget(eIgnore_, 2, 1);
     layout->addWidget(add, 2, 2);
-    layout->addWidget(MakeLabel(QStringLiteral("Ignored &patterns"), lbIgnore_), 3, 0,
-                      Qt::AlignTop);
+    layout->addWidget(LabelFor(QStringLiteral("Ignored &patterns"), lbIgnore_), 3, 0, Qt::AlignTop);
     layout->addWidget(lbIgnore_, 3, 1);
     layout->addWidget(remove, 3, 2, Qt::AlignTop);
     layout->addWidget(cbLinkTargets_, 4, 0, 1, 2);
@@ -115,6 +114,7 @@ VisibleTextPanel::VisibleTextPanel(ContentSource& source, std::function<QString(
     layout->addWidget(lProposals_, 7, 0, Qt::AlignTop);
     layout->addWidget(lbProposals_, 7, 1);
     layout->addWidget(bUseProposals_, 7, 2, Qt::AlignTop);
+    layout->addWidget(lStillDiffering_, 8, 0, 1, 3);
     layout->setColumnStretch(1, 1);
     layout->setRowStretch(3, 1);
     layout->setRowStretch(7, 1);
@@ -234,7 +234,8 @@ void VisibleTextPanel::bFindChangingPartsClick() {
         return;
     }
     ListProposals({});
-    search_ = new ChangingPartsSearch(source_, address.toUtf8(), Filters(), loadGap_, this);
+    search_ = new ChangingPartsSearch(sources_.For(address.toUtf8(), runsScripts_()),
+                                      address.toUtf8(), Filters(), loadGap_, this);
     connect(search_, &ChangingPartsSearch::Found, this, [this](const FilterProposals& proposals) {
         SetSearching(false);
         ShowProposals(proposals);
@@ -270,6 +271,8 @@ void VisibleTextPanel::ShowStatus(const QString& text) {
 
 bool VisibleTextPanel::ListProposals(const FilterProposals& proposals) {
     lbProposals_->clear();
+    // What the last search left differing is of no list shown now.
+    lStillDiffering_->hide();
     for (const std::string& selector : proposals.Exclude) {
         AddProposal(*lbProposals_, QStringLiteral("Leave out: "), selector, true);
     }
@@ -297,6 +300,17 @@ void VisibleTextPanel::ShowProposals(const FilterProposals& proposals) {
         ShowStatus(QStringLiteral("The loads differ, but no filter was found that hides the "
                                   "difference."));
     }
+    // A watch whose filters leave the loads apart reports a change at every scan: the lines that
+    // stay different are named under the list, so that the user sees why.
+    QString stillDiffering;
+    for (const std::string& line : proposals.Differing) {
+        stillDiffering += QStringLiteral("\n  ") + ShowText(line);
+    }
+    lStillDiffering_->setText(
+        stillDiffering.isEmpty()
+            ? QString()
+            : QStringLiteral("With these filters the loads still differ in:") + stillDiffering);
+    lStillDiffering_->setVisible(!stillDiffering.isEmpty());
 }
 
 void VisibleTextPanel::bUseProposalsClick() {

@@ -2,6 +2,7 @@
 
 #include "core/filters/ChangingParts.h"
 #include "core/list/Watch.h"
+#include "scan/ContentFetch.h"
 
 #include <QWidget>
 #include <chrono>
@@ -16,7 +17,6 @@ class QPushButton;
 namespace zelmox {
 
 class ChangingPartsSearch;
-class ContentSource;
 
 // The filters of a "Visible Text" watch: the region watched, the elements left out, the text
 // ignored, whether link targets count, and a search for the parts of the page that change by
@@ -25,9 +25,10 @@ class VisibleTextPanel : public QWidget {
     Q_OBJECT
 
 public:
-    // address tells the page "Find changing parts" loads.
-    VisibleTextPanel(ContentSource& source, std::function<QString()> address,
-                     QWidget* parent = nullptr);
+    // address tells the page "Find changing parts" loads, and runsScripts whether the watch will
+    // load it rendered: the search loads it as the watch's scans will.
+    VisibleTextPanel(ContentSources sources, std::function<QString()> address,
+                     std::function<bool()> runsScripts, QWidget* parent = nullptr);
 
     void Fill(const TWatch& watch);
     void ReadInto(TWatch& watch) const;
@@ -60,8 +61,9 @@ private:
     void SetFilters(const TextFilters& filters);
     void SetSearching(bool searching);
 
-    ContentSource& source_;
+    ContentSources sources_;
     std::function<QString()> address_;
+    std::function<bool()> runsScripts_;
     std::chrono::milliseconds loadGap_{std::chrono::seconds(3)};
     QLineEdit* eRegion_;
     QLineEdit* eExclude_;
@@ -73,6 +75,7 @@ private:
     QLabel* lFindStatus_;
     QLabel* lProposals_ = nullptr;
     QListWidget* lbProposals_;
+    QLabel* lStillDiffering_;
     QPushButton* bUseProposals_;
     // A pattern refused at its add, shown until the field changes.
     QString refusedPattern_;

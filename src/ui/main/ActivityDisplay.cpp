@@ -3,7 +3,7 @@
 #include "core/base/LineText.h"
 #include "ui/common/DisplayText.h"
 #include "ui/main/StatusPanels.h"
-#include "workspace/DesktopNotice.h"
+#include "ui/notices/NoticeText.h"
 #include "workspace/Workspace.h"
 
 #include <QProgressBar>
@@ -46,6 +46,8 @@ QString ActivityDisplay::ClosingNotice() const {
         return QStringLiteral("Stopping the scan: Zelmox closes when it ends.");
     case Activity::Importing:
         return QStringLiteral("Zelmox closes when the import has ended.");
+    case Activity::Reading:
+        return QStringLiteral("Zelmox closes when the list has been read.");
     default:
         return QStringLiteral("Zelmox closes when the check of the new watch has ended.");
     }

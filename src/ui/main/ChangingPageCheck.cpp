@@ -5,6 +5,7 @@
 #include "core/html/PageCharset.h"
 #include "core/list/Address.h"
 #include "core/rules/ScanRules.h"
+#include "ui/common/DisplayText.h"
 #include "ui/common/Ports.h"
 #include "ui/dialogs/PageLoads.h"
 #include "ui/main/CommandFeedback.h"
@@ -48,7 +49,8 @@ void ChangingPageCheck::Start(const AddOutcome& outcome) {
     row_ = outcome.Row;
     added_ = watch;
     firstLoad_ = outcome.FirstContent;
-    loads_ = new PageLoads(workspace_.WebClient(), QByteArray::fromStdString(watch.Address),
+    const QByteArray address = QByteArray::fromStdString(watch.Address);
+    loads_ = new PageLoads(workspace_.Sources().For(address, watch.Render != 0), address,
                            {1, delay_, std::chrono::milliseconds{0}}, this);
     connect(loads_, &PageLoads::Loaded, this,
             [this](const std::vector<std::string>& loads, const QByteArray& contentType) {
@@ -84,6 +86,12 @@ void ChangingPageCheck::Compare(const std::string& second, const QByteArray& con
             }
             const FilterProposals proposals = FindChangingParts(
                 {first, second}, ContentTypeCharset(contentType), watch.Address, TextFilters{});
+            if (!proposals.Settled) {
+                verdict.StillDiffering =
+                    proposals.Differing.empty() ? std::string() : proposals.Differing.front();
+                return verdict;
+            }
+            verdict.Quiets = true;
             const TextFilters filters = WithProposals(FiltersOf(watch), proposals);
             TWatch& proposed = verdict.Proposed;
             proposed = watch;
@@ -114,10 +122,17 @@ void ChangingPageCheck::Offer(const Verdict& verdict) {
     if (!verdict.Differs || !RowUnchanged()) {
         return;
     }
-    const QString question = QStringLiteral("This page changes at every load: ") +
-                             RuleName(added_.ScanType) +
-                             QStringLiteral(" will report a change at every scan. Use Visible "
-                                            "Text instead?");
+    const QString changes = QStringLiteral("This page changes at every load: ") +
+                            RuleName(added_.ScanType) +
+                            QStringLiteral(" will report a change at every scan.");
+    if (!verdict.Quiets) {
+        prompts_.Warning(changes +
+                         QStringLiteral(" No filters were found that hide every change; this "
+                                        "line still differs:\r\r") +
+                         ShowText(verdict.StillDiffering));
+        return;
+    }
+    const QString question = changes + QStringLiteral(" Use Visible Text instead?");
     // The question waits for the user, and the list may change meanwhile.
     if (prompts_.AskYesNo(question) && RowUnchanged()) {
         ReportResult(workspace_.EditWatch(tab_, row_, verdict.Proposed), prompts_, view_);

@@ -16,9 +16,11 @@ class Workspace;
 struct AddOutcome;
 
 // "This page changes at every load": a web watch just added with the whole file or the text
-// between tags is loaded once more a little after its first fetch. When its rule already tells the
-// two loads apart, every scan would report a change, so the user is offered the visible-text rule
-// with filters that hide what changed. The add itself never waits for this.
+// between tags is loaded once more a little after its first fetch, as its scans load it. When its
+// rule already tells the two loads apart, every scan would report a change, so the user is offered
+// the visible-text rule with filters that hide what changed; when no filters found make the loads
+// agree, the offer would not help, and the user is told so instead. The add itself never waits for
+// this.
 class ChangingPageCheck : public QObject {
     Q_OBJECT
 
@@ -37,10 +39,14 @@ public:
 
 private:
     // What the two loads tell: whether the rule differs between them, and the watch as a
-    // visible-text watch with the filters that hide the difference.
+    // visible-text watch with the filters that hide the difference, or the first line they leave
+    // differing.
     struct Verdict {
         bool Differs = false;
+        // Whether the proposed filters make the loads agree.
+        bool Quiets = false;
         TWatch Proposed;
+        std::string StillDiffering;
     };
 
     void Compare(const std::string& second, const QByteArray& contentType);

@@ -4,6 +4,7 @@
 #include "workspace/Workspace.h"
 
 #include <QObject>
+#include <functional>
 #include <memory>
 
 namespace zelmox {
@@ -13,10 +14,11 @@ class ShellOpener;
 class TrayCommands;
 class ViewCommands;
 
-// What the window tells the desktop: after a scan with changes, a notice naming them, with
-// buttons that show the first change's differences or open its page; and a page that keeps
-// failing, once, and its recovery, once. Notices go to the desktop's notification service;
-// where none answers, the tray's balloon shows them.
+// What the window tells the desktop: after a scan with changes, a notice naming them and the
+// words they added, with buttons that show the first change's differences or open its page; and
+// a page that keeps failing, once, and its recovery, once. Notices go to the desktop's
+// notification service without waiting for it; where none shows them, the tray's balloon does.
+// A failure while the user looks at the window is told in its status bar instead.
 class DesktopNotices : public QObject {
     Q_OBJECT
 
@@ -26,6 +28,9 @@ public:
         ViewCommands& Views;
         MainView& View;
         ShellOpener& Shell;
+        // Whether the user is away from the window: hidden, minimised, or another one has the
+        // focus.
+        std::function<bool()> WindowAway;
     };
 
     // notifier: the desktop's notification service, or null for the one on the session bus.
@@ -34,7 +39,8 @@ public:
     ~DesktopNotices() override;
 
     // The scan that ended found changes. windowAway: the window is minimised, hidden, or the
-    // silent start-up scan runs; then, and wherever there is no tray, the changes are told.
+    // silent start-up scan runs; then, and wherever there is no tray, the changes are told. The
+    // words of the notice are read from the copies on a worker thread.
     void AnnounceChanges(bool windowAway);
 
 signals:
@@ -42,6 +48,7 @@ signals:
     void RestoreRequested();
 
 private:
+    void TellFailing(const TWatch& watch);
     void Tell(const DesktopNotice& notice);
     void Answer(NoticeAction action, RowPlace changed);
 

@@ -30,8 +30,14 @@ QVariant SectionTableModel::data(const QModelIndex& index, int role) const {
         return ShowText(
             FirstCharacters(row.Cells[static_cast<std::size_t>(index.column())], LongestCellText));
     }
-    if (role == Qt::ToolTipRole && index.column() == ColStatus) {
-        return FailureTip(row.Object);
+    // The status column draws a picture: screen readers get its words and why a fetch failed.
+    if (index.column() == ColStatus) {
+        if (role == Qt::ToolTipRole || role == Qt::AccessibleDescriptionRole) {
+            return FailureTip(row.Object);
+        }
+        if (role == Qt::AccessibleTextRole) {
+            return StatusWords(row.Object);
+        }
     }
     if (role == Qt::ToolTipRole && index.column() == ColLastCheck && nextCheck_ &&
         row.HoldsWatch()) {
@@ -41,6 +47,17 @@ QVariant SectionTableModel::data(const QModelIndex& index, int role) const {
         return QVariant::fromValue(static_cast<const void*>(&row));
     }
     return {};
+}
+
+QString SectionTableModel::StatusWords(const TWatchObject& object) {
+    if (object.Changed == ChangedFailed) {
+        return QStringLiteral("Failed");
+    }
+    if (!object.Highlighted || object.Changed <= 0) {
+        return QStringLiteral("Unchanged");
+    }
+    return object.Changed == 1 ? QStringLiteral("Changed")
+                               : QStringLiteral("Changed %1 times").arg(object.Changed);
 }
 
 // Why the "?" of a failed fetch is there.
@@ -57,6 +74,9 @@ QVariant SectionTableModel::FailureTip(const TWatchObject& object) {
 }
 
 QVariant SectionTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Horizontal && role == Qt::AccessibleTextRole && section == ColStatus) {
+        return QStringLiteral("Status");
+    }
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) {
         return {};
     }

@@ -47,6 +47,8 @@ public:
 
 private:
     static QVariant FailureTip(const TWatchObject& object);
+    // The status as words: "Unchanged", "Changed", "Changed 3 times", "Failed".
+    static QString StatusWords(const TWatchObject& object);
 
     const Section& section_;
     NextCheckText nextCheck_;

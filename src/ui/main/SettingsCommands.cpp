@@ -1,6 +1,7 @@
 #include "ui/main/SettingsCommands.h"
 
 #include "settings/PrivateFolder.h"
+#include "ui/common/DisplayText.h"
 #include "ui/dialogs/TfrmSettings.h"
 #include "workspace/Workspace.h"
 
@@ -21,9 +22,15 @@ SettingsCommands::SettingsCommands(Workspace& workspace, UserPrompts& prompts, S
 }
 
 void SettingsCommands::Settings1Click() {
+    if (!ShowSettingsDialog()) {
+        return;
+    }
     // Every other setting takes effect where it is next read; the web client needs telling.
-    if (ShowSettingsDialog()) {
-        workspace_.ApplySettings();
+    workspace_.ApplySettings();
+    // zelmox-cli and a second start read the file: they go by what was saved, not by what the
+    // window will write when it closes.
+    if (const Result saved = workspace_.SaveSettings(); !saved.Ok) {
+        prompts_.Error(ShowText(saved.Error));
     }
 }
 

@@ -28,22 +28,34 @@ StartupScans::StartupScans(Workspace& workspace, UserPrompts& prompts, MainView&
 
 void StartupScans::Start() {
     MainWindowValues& values = workspace_.WindowValues();
+    const TSettings& settings = workspace_.Settings();
     if (!values.DefaultFilename.empty()) {
         const QString path = QString::fromStdString(values.DefaultFilename);
         if (QFileInfo::exists(path)) {
-            if (files_.LoadDataFile(path) && workspace_.Settings().AutoScanAfterLoad) {
-                ++pending_;
-            }
+            OpenAtStart(path);
         } else {
             prompts_.Error(QStringLiteral("Cannot find Zelmox file \"") + ShortenedName(path) +
                            QStringLiteral("\"."));
             values.DefaultFilename.clear();
+        }
+    } else if (settings.RecentlyCount > 0 && !settings.Recent[0].empty()) {
+        // Without a default file the window comes back with the list it last had open, rather
+        // than empty; one since removed is simply not opened.
+        const QString last = QString::fromStdString(settings.Recent[0]);
+        if (QFileInfo::exists(last)) {
+            OpenAtStart(last);
         }
     }
     if (silentScan_) {
         ++pending_;
     }
     RunNext();
+}
+
+void StartupScans::OpenAtStart(const QString& path) {
+    if (files_.LoadDataFile(path) && workspace_.Settings().AutoScanAfterLoad) {
+        ++pending_;
+    }
 }
 
 void StartupScans::ScanFinished() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QStringList>
 
 namespace zelmox {
@@ -34,6 +35,8 @@ public:
 
 private:
     void RunNext();
+    // Opens a list as the window starts, and plans its scan where the settings ask for one.
+    void OpenAtStart(const QString& path);
 
     Workspace& workspace_;
     UserPrompts& prompts_;

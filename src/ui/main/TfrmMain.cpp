@@ -100,8 +100,11 @@ void TfrmMain::MakeCommands(const MainWindowPorts& ports) {
     clearCommands_ = new ClearCommands(workspace_, *prompts_, *this, *trayCommands_, toolsMenu_);
     viewCommands_ = new ViewCommands(workspace_, *prompts_, *this, *shell_, this);
     viewCommands_->AddMenuItems(*toolsMenu_, *helpMenu_);
-    desktopNotices_ = new DesktopNotices(workspace_, ports.Notices,
-                                         {*trayCommands_, *viewCommands_, *this, *shell_}, this);
+    desktopNotices_ =
+        new DesktopNotices(workspace_, ports.Notices,
+                           {*trayCommands_, *viewCommands_, *this, *shell_,
+                            [this] { return !isVisible() || isMinimized() || !isActiveWindow(); }},
+                           this);
     connect(desktopNotices_, &DesktopNotices::RestoreRequested, this, &TfrmMain::RestoreFromTray);
     const HelpOpener help = viewCommands_->HelpPages();
     helpCommands_ = new HelpCommands(*shell_, this, helpMenu_);

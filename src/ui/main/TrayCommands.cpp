@@ -62,8 +62,12 @@ void TrayCommands::ShowAutoScan(bool on) {
 void TrayCommands::ShowChangeNotice(bool balloon) {
     tray_->SetImage(TrayIcon::ChangeDetected);
     if (balloon) {
-        tray_->ShowBalloon(ChangeDetected, QString(), BalloonMs);
+        ShowChangeBalloon();
     }
+}
+
+void TrayCommands::ShowChangeBalloon() {
+    tray_->ShowBalloon(ChangeDetected, QString(), BalloonMs);
 }
 
 void TrayCommands::ShowIdleImage() {

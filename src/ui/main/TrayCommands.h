@@ -30,6 +30,8 @@ public:
     void ShowAutoScan(bool on);
     // A scan found changes: the change image, and with balloon the notice.
     void ShowChangeNotice(bool balloon);
+    // The balloon "Change Detected!" alone, for a notice the desktop did not show.
+    void ShowChangeBalloon();
     // After a clear: the auto-scan image while automatic scanning is on, else the idle one.
     void ShowIdleImage();
     // The idle image whatever the automatic scanning, as emptying the window shows it.

@@ -7,6 +7,7 @@
 #include "ui/main/MainView.h"
 #include "ui/main/NextCheck.h"
 #include "ui/main/PopupMenu.h"
+#include "ui/notices/NoticeText.h"
 #include "ui/viewers/TfrmComparison.h"
 #include "ui/viewers/TfrmDifferences.h"
 #include "ui/viewers/TfrmHelp.h"
@@ -29,6 +30,8 @@ ViewCommands::ViewCommands(Workspace& workspace, UserPrompts& prompts, MainView&
 
 void ViewCommands::Apply(const ControlStates& states) const {
     miDifferences_->setEnabled(states.Differences);
+    // Where the versions are compared, any of them picked.
+    miHistory_->setEnabled(states.Compare);
     information1_->setEnabled(states.Information);
 }
 
@@ -58,13 +61,14 @@ void ViewCommands::BuildOpenDocMenu(QWidget* window) {
     puOpenDoc_->addSeparator();
     const auto add = [this](const char* caption, const char* name,
                             void (ViewCommands::*handler)()) {
-        QAction* action = puOpenDoc_->addAction(QString::fromLatin1(caption), this, handler);
+        QAction* action = puOpenDoc_->addAction(QString::fromUtf8(caption), this, handler);
         action->setObjectName(QString::fromLatin1(name));
         return action;
     };
     add("&Original", "miOriginal", &ViewCommands::miOriginalClick);
     add("&Previous Change", "miPrevious", &ViewCommands::miPreviousClick);
     add("&Current Change", "miCurrent", &ViewCommands::miCurrentClick);
+    miHistory_ = add("&History\u2026", "miHistory", &ViewCommands::miHistoryClick);
     miDifferences_ = add("&Differences", "miDifferences", &ViewCommands::miDifferencesClick);
     puOpenDoc_->addSeparator();
     add("&Live Version", "miLive", &ViewCommands::miLiveClick);
@@ -92,15 +96,17 @@ const TWatchObject* ViewCommands::SelectedWatch() const {
 // there to read.
 void ViewCommands::sbCompareClick() {
     if (const TWatchObject* object = SelectedWatch()) {
-        TfrmComparison::ShowComparison(object->Watch, workspace_.SnapshotFolder(),
-                                       workspace_.Settings(), prompts_, view_.DialogParent());
+        const TWatch& watch = object->Watch;
+        TfrmComparison::ShowComparison(
+            watch, workspace_.Snapshots(), workspace_.Settings(),
+            workspace_.Sources().For(QByteArray::fromStdString(watch.Address), watch.Render != 0),
+            prompts_, view_.DialogParent());
     }
 }
 
 void ViewCommands::OpenSnapshot(std::string_view suffix) {
     if (const TWatchObject* object = SelectedWatch()) {
-        shell_.RunProgram(
-            ShowText(SnapshotFileName(workspace_.SnapshotFolder(), object->Watch, suffix)));
+        shell_.RunProgram(ShowText(workspace_.Snapshots().FileName(object->Watch, suffix)));
     }
 }
 
@@ -116,6 +122,11 @@ void ViewCommands::miCurrentClick() {
     OpenSnapshot(SuffixAfter);
 }
 
+// Every kept version is listed in the comparison window's halves, to be shown, compared or saved.
+void ViewCommands::miHistoryClick() {
+    sbCompareClick();
+}
+
 void ViewCommands::miLiveClick() {
     if (const TWatchObject* object = SelectedWatch()) {
         shell_.RunProgram(ShowText(object->Watch.Address));
@@ -124,12 +135,11 @@ void ViewCommands::miLiveClick() {
 
 void ViewCommands::miDifferencesClick() {
     if (const TWatchObject* object = SelectedWatch()) {
-        const std::string folder = workspace_.SnapshotFolder();
+        const SnapshotStore& snapshots = workspace_.Snapshots();
         const TWatch& watch = object->Watch;
         TfrmDifferences::ShowDifferences(
-            WatchDifferences(watch,
-                             PageVersion::Stored(SnapshotFileName(folder, watch, SuffixBefore)),
-                             PageVersion::Stored(SnapshotFileName(folder, watch, SuffixAfter))),
+            WatchDifferences(watch, PageVersion::Stored(snapshots.FileName(watch, SuffixBefore)),
+                             PageVersion::Stored(snapshots.FileName(watch, SuffixAfter))),
             watch.Description, view_.DialogParent());
     }
 }
@@ -137,7 +147,9 @@ void ViewCommands::miDifferencesClick() {
 // The placeholder of an empty section has a page too: every field empty.
 void ViewCommands::sbInfoClick() {
     if (const WatchRow* row = SelectedRow()) {
-        ShowWatchInformation(row->Object, workspace_.SnapshotFolder(), view_.DialogParent(),
+        SnapshotStore& snapshots = workspace_.Snapshots();
+        ShowWatchInformation(row->Object, snapshots.Folder(), snapshots.Usage(row->Object.Watch),
+                             view_.DialogParent(),
                              row->HoldsWatch() ? NextCheckStamp(workspace_, row->Object.Watch)
                                                : std::string());
     }
@@ -152,7 +164,7 @@ void ViewCommands::Info1Click() {
 }
 
 void ViewCommands::LogWindow1Click() {
-    frmLogWindow_->ShowLog(workspace_.Log().Lines());
+    frmLogWindow_->ShowLog(LogWithFailures(workspace_.Log().Lines(), workspace_.Model()));
 }
 
 void ViewCommands::Help2Click() {

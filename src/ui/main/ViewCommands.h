@@ -42,6 +42,7 @@ public:
     void miOriginalClick();
     void miPreviousClick();
     void miCurrentClick();
+    void miHistoryClick();
     void miLiveClick();
     void miDifferencesClick();
     void sbInfoClick();
@@ -64,6 +65,7 @@ private:
     ShellOpener& shell_;
     QMenu* puOpenDoc_ = nullptr;
     QAction* miDifferences_ = nullptr;
+    QAction* miHistory_ = nullptr;
     QAction* information1_ = nullptr;
     // The statistics window lives as long as the main window.
     TfrmWatch* frmWatch_ = nullptr;

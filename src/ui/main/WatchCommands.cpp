@@ -5,6 +5,7 @@
 #include "ui/main/ChangingPageCheck.h"
 #include "ui/main/CommandFeedback.h"
 #include "ui/main/MainView.h"
+#include "ui/notices/NoticeText.h"
 #include "workspace/Workspace.h"
 
 namespace zelmox {
@@ -26,7 +27,8 @@ void WatchCommands::tbAddWatchClick() {
     if (view_.RefuseWhileBusy()) {
         return;
     }
-    TWatch record = ExecuteAddWatch(workspace_.Settings(), prompts_, view_.DialogParent(), help_);
+    TWatch record = ExecuteAddWatch(workspace_.Settings(), workspace_.Sources(), prompts_,
+                                    view_.DialogParent(), help_);
     if (!record.Address.empty()) {
         ReportResult(workspace_.AddWatch(std::move(record)), prompts_, view_);
     }
@@ -61,8 +63,9 @@ void WatchCommands::sbEditClick() {
     }
     const int tab = view_.ShownTab();
     const TWatch old = workspace_.Model().Tab(tab).Row(row).Object.Watch;
-    const TWatch edited = ExecuteEditWatch(old, workspace_.Settings(), prompts_, workspace_.Time(),
-                                           view_.DialogParent(), help_);
+    const TWatch edited =
+        ExecuteEditWatch(old, workspace_.Settings(), workspace_.Sources(), prompts_,
+                         workspace_.Time(), view_.DialogParent(), help_);
     // The row may have gone meanwhile only through a refused command.
     if (!edited.Address.empty() && SelectedWatchRow() == row) {
         ReportResult(workspace_.EditWatch(tab, row, edited), prompts_, view_);
@@ -79,7 +82,13 @@ void WatchCommands::tbDeleteWatchClick() {
     if (view_.RefuseWhileBusy()) {
         return;
     }
-    if (prompts_.AskYesNo(QStringLiteral("Delete Watch?\r\rAre you sure?"))) {
+    // Named, so that the user sees which watch goes; a name from a page is one clean line.
+    const TWatch& watch = workspace_.Model().Tab(tab).Row(row).Object.Watch;
+    const QString name = NoticeLine(watch.Description.empty() ? watch.Address : watch.Description);
+    const QString question =
+        name.isEmpty() ? QStringLiteral("Delete Watch?\r\rAre you sure?")
+                       : QStringLiteral("Delete Watch \"%1\"?\r\rAre you sure?").arg(name);
+    if (prompts_.AskYesNo(question)) {
         ReportResult(workspace_.DeleteWatch(tab, row), prompts_, view_);
     }
 }

@@ -4,7 +4,10 @@
 #include "core/base/FolderPath.h"
 #include "core/filters/PlainText.h"
 #include "core/list/Address.h"
+#include "core/rules/WatchFacts.h"
 #include "core/snapshots/Snapshot.h"
+#include "core/snapshots/SnapshotFiles.h"
+#include "core/snapshots/SnapshotStore.h"
 #include "settings/Settings.h"
 #include "ui/common/Buttons.h"
 #include "ui/common/DisplayText.h"
@@ -15,7 +18,9 @@
 #include "ui/viewers/WebViews.h"
 
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QFileInfo>
+#include <QLabel>
 #include <QScreen>
 #include <QSplitter>
 #include <QToolBar>
@@ -25,10 +30,10 @@
 
 namespace zelmox {
 
-TfrmComparison::TfrmComparison(const TWatch& watch, std::string dataFolder, TSettings& settings,
-                               UserPrompts& prompts, QWidget* parent)
-    : QDialog(parent), watch_(watch), dataFolder_(std::move(dataFolder)), settings_(settings),
-      prompts_(prompts), snapshots_(new SnapshotSchemeHandler(this)),
+TfrmComparison::TfrmComparison(const TWatch& watch, SnapshotStore& snapshots, TSettings& settings,
+                               ContentSource& live, UserPrompts& prompts, QWidget* parent)
+    : QDialog(parent), watch_(watch), versions_(snapshots), settings_(settings), prompts_(prompts),
+      live_(live), snapshots_(new SnapshotSchemeHandler(this)),
       profile_(MakeViewerProfile(snapshots_, IsWebAddress(watch_.Address), this)) {
     setObjectName(QStringLiteral("frmComparison"));
     setWindowTitle(watch_.Description.empty()
@@ -62,9 +67,10 @@ TfrmComparison::~TfrmComparison() {
     delete splitter_;
 }
 
-void TfrmComparison::ShowComparison(const TWatch& watch, std::string dataFolder,
-                                    TSettings& settings, UserPrompts& prompts, QWidget* parent) {
-    TfrmComparison window(watch, std::move(dataFolder), settings, prompts, parent);
+void TfrmComparison::ShowComparison(const TWatch& watch, SnapshotStore& snapshots,
+                                    TSettings& settings, ContentSource& live, UserPrompts& prompts,
+                                    QWidget* parent) {
+    TfrmComparison window(watch, snapshots, settings, live, prompts, parent);
     window.exec();
 }
 
@@ -77,7 +83,7 @@ QWidget* TfrmComparison::BuildHalf(Half& half, QChar side, const QString& saveNa
     layout->setSpacing(0);
     auto* bar = new QToolBar(panel);
     bar->setObjectName(left ? QStringLiteral("tbLeft") : QStringLiteral("tbRight"));
-    auto* group = new QButtonGroup(panel);
+    half.Views = new QButtonGroup(panel);
     const struct {
         const char* Caption;
         void (TfrmComparison::*Handler)();
@@ -92,7 +98,7 @@ QWidget* TfrmComparison::BuildHalf(Half& half, QChar side, const QString& saveNa
         QToolButton* button =
             MakeButton(ButtonLook::Captioned(QStringLiteral("sb") + side + caption, caption));
         button->setCheckable(true);
-        group->addButton(button);
+        half.Views->addButton(button);
         bar->addWidget(button);
         connect(button, &QToolButton::clicked, this, view.Handler);
     }
@@ -101,6 +107,15 @@ QWidget* TfrmComparison::BuildHalf(Half& half, QChar side, const QString& saveNa
     bar->addWidget(half.Save);
     connect(half.Save, &QToolButton::clicked, this,
             left ? &TfrmComparison::sbSaveLeftClick : &TfrmComparison::sbSaveRightClick);
+    bar->addSeparator();
+    auto* label = new QLabel(QStringLiteral("&Version:"), panel);
+    half.Versions = BuildVersionList(side, panel);
+    label->setBuddy(half.Versions);
+    bar->addWidget(label);
+    bar->addWidget(half.Versions);
+    connect(half.Versions, &QComboBox::activated, this, [this, &half](int index) {
+        ShowVersion(half, half.Versions->itemData(index).toInt());
+    });
     if (!left) {
         auto* spacer = new QWidget;
         spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -121,8 +136,61 @@ QWidget* TfrmComparison::BuildHalf(Half& half, QChar side, const QString& saveNa
     return panel;
 }
 
+// Every kept version, oldest first, with its time and size; none is chosen until the user picks
+// one.
+QComboBox* TfrmComparison::BuildVersionList(QChar side, QWidget* panel) {
+    auto* list = new QComboBox(panel);
+    list->setObjectName(QStringLiteral("cb") + side + QStringLiteral("Version"));
+    list->setPlaceholderText(QStringLiteral("History"));
+    list->setToolTip(QStringLiteral("show any kept version in this half"));
+    for (const StoredVersion& version : versions_.Versions(watch_)) {
+        list->addItem(QString::number(version.Number) + QStringLiteral(": ") +
+                          QString::fromStdString(version.Taken) + QStringLiteral(", ") +
+                          QString::fromStdString(SizeText(version.Size)),
+                      version.Number);
+    }
+    list->setCurrentIndex(-1);
+    list->setEnabled(list->count() > 0);
+    return list;
+}
+
 std::string TfrmComparison::SnapshotPath(std::string_view suffix) const {
-    return SnapshotFileName(dataFolder_, watch_, suffix);
+    return versions_.FileName(watch_, suffix);
+}
+
+void TfrmComparison::ShowSnapshot(Half& half, std::string_view suffix) {
+    half.Versions->setCurrentIndex(-1);
+    ShowStep(half, SnapshotPath(suffix));
+}
+
+// A kept version is written to a file of the window's own, so that it is shown, saved and
+// compared as a snapshot file is.
+void TfrmComparison::ShowVersion(Half& half, int number) {
+    const std::optional<std::string> content = versions_.Read(watch_, number);
+    const std::string path = versionFiles_.path().toStdString() + "/version-" +
+                             std::to_string(number) + SnapshotExtension(watch_.Address);
+    if (!content || !versionFiles_.isValid() || !WriteWholeFile(path, *content)) {
+        prompts_.Error(QStringLiteral("Version ") + QString::number(number) +
+                       QStringLiteral(" of \"") + ShowText(watch_.Address) +
+                       QStringLiteral("\" cannot be shown."));
+        return;
+    }
+    // No view button stands for a version of the history.
+    half.Views->setExclusive(false);
+    if (QAbstractButton* checked = half.Views->checkedButton()) {
+        checked->setChecked(false);
+    }
+    half.Views->setExclusive(true);
+    half.Versions->setCurrentIndex(half.Versions->findData(number));
+    ShowStep(half, path);
+}
+
+void TfrmComparison::ShowLeftVersion(int number) {
+    ShowVersion(left_, number);
+}
+
+void TfrmComparison::ShowRightVersion(int number) {
+    ShowVersion(right_, number);
 }
 
 void TfrmComparison::ShowStep(Half& half, const std::string& path) {
@@ -140,6 +208,7 @@ void TfrmComparison::ShowStep(Half& half, const std::string& path) {
 
 // Saving a live half stores the live page, so it can be saved even where no snapshot exists.
 void TfrmComparison::ShowLive(Half& half) {
+    half.Versions->setCurrentIndex(-1);
     half.Live = true;
     half.View->ShowLive(watch_.Address);
     half.Save->setEnabled(true);
@@ -154,15 +223,15 @@ void TfrmComparison::ShowRightWindow(const std::string& path) {
 }
 
 void TfrmComparison::sbLOriginalClick() {
-    ShowStep(left_, SnapshotPath(SuffixOriginal));
+    ShowSnapshot(left_, SuffixOriginal);
 }
 
 void TfrmComparison::sbLBeforeClick() {
-    ShowStep(left_, SnapshotPath(SuffixBefore));
+    ShowSnapshot(left_, SuffixBefore);
 }
 
 void TfrmComparison::sbLAfterClick() {
-    ShowStep(left_, SnapshotPath(SuffixAfter));
+    ShowSnapshot(left_, SuffixAfter);
 }
 
 void TfrmComparison::sbLLiveClick() {
@@ -170,15 +239,15 @@ void TfrmComparison::sbLLiveClick() {
 }
 
 void TfrmComparison::sbROriginalClick() {
-    ShowStep(right_, SnapshotPath(SuffixOriginal));
+    ShowSnapshot(right_, SuffixOriginal);
 }
 
 void TfrmComparison::sbRBeforeClick() {
-    ShowStep(right_, SnapshotPath(SuffixBefore));
+    ShowSnapshot(right_, SuffixBefore);
 }
 
 void TfrmComparison::sbRAfterClick() {
-    ShowStep(right_, SnapshotPath(SuffixAfter));
+    ShowSnapshot(right_, SuffixAfter);
 }
 
 void TfrmComparison::sbRLiveClick() {
@@ -204,7 +273,7 @@ void TfrmComparison::SaveHalf(Half& half) {
     }
     settings_.LastCompareSaveDir = AsFolder(StoreText(QFileInfo(target).absolutePath()));
     if (half.Live) {
-        ContentFetch* fetch = client_.FetchContent(QByteArray::fromStdString(watch_.Address));
+        ContentFetch* fetch = live_.FetchContent(QByteArray::fromStdString(watch_.Address));
         connect(fetch, &ContentFetch::Finished, this, [this, target](const FetchResult& result) {
             if (result.Ok) {
                 WriteCopy(target, result.Content.toStdString());
@@ -246,7 +315,7 @@ void TfrmComparison::HalfVersion(const Half& half, std::function<void(PageVersio
         done(PageVersion::Stored(half.File));
         return;
     }
-    ContentFetch* fetch = client_.FetchContent(QByteArray::fromStdString(watch_.Address));
+    ContentFetch* fetch = live_.FetchContent(QByteArray::fromStdString(watch_.Address));
     connect(fetch, &ContentFetch::Finished, this,
             [this, done = std::move(done)](const FetchResult& result) {
                 // An empty text in its place would read as a page whose every word was deleted.

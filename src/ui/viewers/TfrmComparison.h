@@ -1,14 +1,17 @@
 #pragma once
 
 #include "core/list/Watch.h"
-#include "scan/HttpClient.h"
+#include "scan/ContentFetch.h"
 #include "ui/viewers/DifferenceRequest.h"
 
 #include <QDialog>
+#include <QTemporaryDir>
 #include <functional>
 #include <string>
 #include <string_view>
 
+class QButtonGroup;
+class QComboBox;
 class QSplitter;
 class QToolButton;
 class QWebEngineProfile;
@@ -17,12 +20,13 @@ namespace zelmox {
 
 class PageView;
 class SnapshotSchemeHandler;
+class SnapshotStore;
 class UserPrompts;
 struct TSettings;
 
 // Two versions of one watch side by side. Each half switches between the original, previous and
-// current snapshot and the live page, and saves what it shows; the right half also opens the
-// word differences of the two.
+// current snapshot, any version the history keeps, and the live page, and saves what it shows;
+// the right half also opens the word differences of the two.
 class TfrmComparison : public QDialog {
     Q_OBJECT
 
@@ -31,14 +35,15 @@ public:
     static constexpr int InitialHeight = 638;
     static constexpr int SplitterWidth = 4;
 
-    // dataFolder holds the snapshots; settings keeps LastCompareSaveDir.
-    TfrmComparison(const TWatch& watch, std::string dataFolder, TSettings& settings,
-                   UserPrompts& prompts, QWidget* parent = nullptr);
+    // snapshots holds the watch's versions; settings keeps LastCompareSaveDir; live is where the
+    // page comes from as its scans fetch it, for the live version's copy and differences.
+    TfrmComparison(const TWatch& watch, SnapshotStore& snapshots, TSettings& settings,
+                   ContentSource& live, UserPrompts& prompts, QWidget* parent = nullptr);
     ~TfrmComparison() override;
 
     // Opens the window for the watch and returns when the user has closed it.
-    static void ShowComparison(const TWatch& watch, std::string dataFolder, TSettings& settings,
-                               UserPrompts& prompts, QWidget* parent);
+    static void ShowComparison(const TWatch& watch, SnapshotStore& snapshots, TSettings& settings,
+                               ContentSource& live, UserPrompts& prompts, QWidget* parent);
 
     void ShowLeftWindow(const std::string& path);
     void ShowRightWindow(const std::string& path);
@@ -54,6 +59,9 @@ public:
     void sbSaveLeftClick();
     void sbSaveRightClick();
     void sbDifferencesClick();
+    // Shows kept version `number` (1 the oldest) in a half.
+    void ShowLeftVersion(int number);
+    void ShowRightVersion(int number);
 
     const std::string& LeftFile() const { return left_.File; }
     const std::string& RightFile() const { return right_.File; }
@@ -71,12 +79,18 @@ private:
     struct Half {
         PageView* View = nullptr;
         QToolButton* Save = nullptr;
+        QButtonGroup* Views = nullptr;
+        QComboBox* Versions = nullptr;
         std::string File;
         bool Live = false;
     };
 
     QWidget* BuildHalf(Half& half, QChar side, const QString& saveName, const QString& viewName);
+    QComboBox* BuildVersionList(QChar side, QWidget* panel);
     std::string SnapshotPath(std::string_view suffix) const;
+    // A view button was pressed: the half shows no chosen version any more.
+    void ShowSnapshot(Half& half, std::string_view suffix);
+    void ShowVersion(Half& half, int number);
     void ShowStep(Half& half, const std::string& path);
     void ShowLive(Half& half);
     void SaveHalf(Half& half);
@@ -86,10 +100,12 @@ private:
     void FormResize();
 
     TWatch watch_;
-    std::string dataFolder_;
+    SnapshotStore& versions_;
+    // Kept versions are shown and saved from files of their own here.
+    QTemporaryDir versionFiles_;
     TSettings& settings_;
     UserPrompts& prompts_;
-    HttpClient client_;
+    ContentSource& live_;
     SnapshotSchemeHandler* snapshots_;
     QWebEngineProfile* profile_;
     QSplitter* splitter_ = nullptr;

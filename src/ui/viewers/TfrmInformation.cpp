@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -84,7 +85,8 @@ QLabel* MakeLabel(const QString& caption, QWidget* buddy) {
 } // namespace
 
 TfrmInformation::TfrmInformation(const TWatchObject& object, const std::string& dataFolder,
-                                 QWidget* parent, const std::string& nextCheck)
+                                 const HistoryUsage& usage, QWidget* parent,
+                                 const std::string& nextCheck)
     : QDialog(parent) {
     setObjectName(QStringLiteral("frmInformation"));
     setWindowTitle(QStringLiteral("Information"));
@@ -105,6 +107,7 @@ TfrmInformation::TfrmInformation(const TWatchObject& object, const std::string& 
 
     int row = 0;
     std::vector<InformationLine> lines = WatchInformation(object, dataFolder);
+    lines.push_back(VersionsLine(usage, QLocale().decimalPoint().toStdString()));
     if (!nextCheck.empty()) {
         lines.push_back({"Next Check", nextCheck});
     }
@@ -156,8 +159,9 @@ TfrmInformation::TfrmInformation(const TWatchObject& object, const std::string& 
 }
 
 void ShowWatchInformation(const TWatchObject& object, const std::string& dataFolder,
-                          QWidget* parent, const std::string& nextCheck) {
-    TfrmInformation page(object, dataFolder, parent, nextCheck);
+                          const HistoryUsage& usage, QWidget* parent,
+                          const std::string& nextCheck) {
+    TfrmInformation page(object, dataFolder, usage, parent, nextCheck);
     page.exec();
 }
 

@@ -1,5 +1,6 @@
 #include "ui/viewers/TfrmLogWindow.h"
 
+#include "core/base/LineText.h"
 #include "ui/common/DisplayText.h"
 #include "ui/common/FixedSizeWindow.h"
 
@@ -30,7 +31,7 @@ void TfrmLogWindow::ShowLog(const std::vector<std::string>& lines) {
 void TfrmLogWindow::SetLines(const std::vector<std::string>& lines) {
     QStringList shown;
     for (const std::string& line : lines) {
-        shown << ShowText(line);
+        shown << ShowText(ControlsToSpaces(line));
     }
     mLog_->setPlainText(shown.join(QLatin1Char('\n')));
 }

@@ -1,6 +1,7 @@
 // scan --notify against a stand-in notification service on a bus of the test's own: what the
 // tool shows, and that it shows nothing, and fails nothing, where no service runs.
 #include "CliTestSupport.h"
+#include "NotificationBus.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -8,60 +9,6 @@
 
 namespace zelmox::test {
 namespace {
-
-// The desktop's notification service as far as the tool talks to it; it keeps what it is asked
-// to show.
-class StandInNotifications : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
-
-public:
-    struct Shown {
-        QString Application;
-        QString Title;
-        QString Body;
-        QStringList Actions;
-        QVariantMap Hints;
-    };
-    std::vector<Shown> Notices;
-
-public slots:
-    QStringList GetCapabilities() { return {QStringLiteral("body")}; }
-    uint Notify(const QString& application, uint, const QString&, const QString& title,
-                const QString& body, const QStringList& actions, const QVariantMap& hints, int) {
-        Notices.push_back({application, title, body, actions, hints});
-        return static_cast<uint>(Notices.size());
-    }
-};
-
-// A session bus of the test's own, ended with the test.
-class PrivateBus {
-public:
-    PrivateBus() {
-        daemon_.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
-        if (daemon_.waitForStarted(5000) &&
-            QTest::qWaitFor([this] { return daemon_.canReadLine(); }, 5000)) {
-            address_ = daemon_.readLine().trimmed().toStdString();
-        }
-    }
-    ~PrivateBus() {
-        QDBusConnection::disconnectFromBus(ConnectionName);
-        daemon_.kill();
-        daemon_.waitForFinished(5000);
-    }
-    PrivateBus(const PrivateBus&) = delete;
-    PrivateBus& operator=(const PrivateBus&) = delete;
-
-    const std::string& Address() const { return address_; }
-    QDBusConnection Connection() const {
-        return QDBusConnection::connectToBus(QString::fromStdString(address_), ConnectionName);
-    }
-
-private:
-    static constexpr const char* ConnectionName = "zelmox-notify-test";
-    QProcess daemon_;
-    std::string address_;
-};
 
 class CliNotifyTest : public CliTest {
 protected:
@@ -86,10 +33,7 @@ protected:
 
 TEST_F(CliNotifyTest, ScanShowsTheChangesAndThePagesThatFailOrAnswerAgain) {
     StandInNotifications service;
-    QDBusConnection connection = bus.Connection();
-    ASSERT_TRUE(connection.registerService("org.freedesktop.Notifications"));
-    ASSERT_TRUE(connection.registerObject("/org/freedesktop/Notifications", &service,
-                                          QDBusConnection::ExportAllSlots));
+    ASSERT_TRUE(bus.Serve(service));
     WriteList(file, {{"Default", {Page("/changed", "old"), Page("/gone", "old")}}});
     server.SetBody("/changed", "new");
     server.SetReply("/gone", PageReply::Error(404, "gone"));
@@ -103,7 +47,9 @@ TEST_F(CliNotifyTest, ScanShowsTheChangesAndThePagesThatFailOrAnswerAgain) {
     EXPECT_TRUE(service.Notices[0].Body.startsWith(Q("watch of " + server.Url("/gone"))))
         << service.Notices[0].Body.toStdString();
     EXPECT_EQ(service.Notices[1].Title, "Change Detected!");
-    EXPECT_EQ(service.Notices[1].Body, Q("watch of " + server.Url("/changed")));
+    // The words the change added, from the copy the list had.
+    EXPECT_EQ(service.Notices[1].Body, Q("watch of " + server.Url("/changed") + ": new"));
+    EXPECT_EQ(service.Notices[1].Replaces, 0u) << "the change must not wipe out the failure";
     for (const auto& notice : service.Notices) {
         EXPECT_EQ(notice.Application, "Zelmox");
         EXPECT_TRUE(notice.Actions.isEmpty()) << "nothing stays to answer a button";
@@ -141,5 +87,3 @@ TEST_F(CliNotifyTest, WithoutAServiceTheScanRunsAsWithoutNotify) {
 
 } // namespace
 } // namespace zelmox::test
-
-#include "CliNotifyTest.moc"

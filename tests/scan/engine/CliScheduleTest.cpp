@@ -58,6 +58,7 @@ TEST_F(CliScheduleTest, AddKeepsItsIntervalAndSetChangesOnlyWhatItIsGiven) {
     } cases[] = {
         {{"--every", "1d"}, [](TWatch& w) { w.Interval = 1440; }},
         {{"--description", "prices"}, [](TWatch& w) { w.Description = "prices"; }},
+        {{"--seen-before", "4"}, [](TWatch& w) { w.SeenBefore = 4; }},
         {{"--every", "default", "--region", "p"},
          [](TWatch& w) {
              w.Interval = 0;

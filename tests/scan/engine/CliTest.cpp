@@ -2,6 +2,8 @@
 #include "CliTestSupport.h"
 #include "core/list/DataFileLock.h"
 
+#include <sys/stat.h>
+
 namespace zelmox::test {
 namespace {
 
@@ -113,6 +115,22 @@ TEST_F(CliTest, UnreadableFileStopsBeforeAnyFetch) {
     EXPECT_EQ(server.Hits("/page"), 0);
 }
 
+// A FIFO put where the list was would hold the tool, and a scan would hold the lock with it.
+TEST_F(CliTest, ListThatIsAFifoIsRefusedWithoutWaiting) {
+    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    const std::vector<std::string> commands[] = {
+        {"list", file},
+        {"export", file, root.File("out.txt")},
+        {"scan", file, "--data-dir", dataDir},
+    };
+    for (const auto& arguments : commands) {
+        const CliResult result = Run(arguments);
+        ASSERT_TRUE(result.Finished) << arguments.front();
+        EXPECT_EQ(result.ExitCode, 1) << arguments.front();
+        EXPECT_NE(result.Err.find("not a regular file"), std::string::npos) << result.Err;
+    }
+}
+
 TEST_F(CliTest, RunsOnOneFileTakeTurnsAndAFileKeptInUseFailsTheWait) {
     server.SetBody("/a", "a", 300);
     server.SetBody("/b", "b", 300);
@@ -201,7 +219,11 @@ TEST_F(CliTest, WrongCommandLinesExitWithTwo) {
         const CliResult result = Run(arguments);
         ASSERT_TRUE(result.Finished);
         EXPECT_EQ(result.ExitCode, 2) << testing::PrintToString(arguments);
-        EXPECT_NE(result.Err.find("Usage:"), std::string::npos);
+        // The message, and where the usage is: two lines, not a page that buries the message.
+        EXPECT_EQ(result.Err.rfind("zelmox-cli: ", 0), 0u) << result.Err;
+        EXPECT_EQ(std::count(result.Err.begin(), result.Err.end(), '\n'), 2) << result.Err;
+        EXPECT_TRUE(result.Err.ends_with("\nTry 'zelmox-cli --help' for more information.\n"))
+            << result.Err;
     }
     const CliResult help = Run({"--help"});
     EXPECT_EQ(help.ExitCode, 0);
@@ -330,6 +352,20 @@ TEST_F(CliTest, ListWritesControlCharactersOfAnyFieldAsEscapes) {
     EXPECT_EQ(result.Out, "Sec\\x1btion\t0\t" + server.Url("/a") +
                               "\t\\x1b]0;owned\\x07\\x1b[2J\\tcolumn\\\\end\t\\x9b2J\tn/a\t\n");
     EXPECT_EQ(ReadFile(file), stored) << "the list keeps its bytes";
+}
+
+// A hand-edited list may give a watch an address that commands the terminal.
+TEST_F(CliTest, ScanLogWritesControlCharactersOfAnAddressAsEscapes) {
+    const std::string page = root.File("page\x1b]0;owned\x07.txt");
+    WriteFile(page, "new");
+    WriteList(file, {{"Default", {AddedWatch(page, ScanEntireFile, "old")}}});
+
+    const CliResult result = Run({"scan", file, "--data-dir", dataDir});
+
+    ASSERT_TRUE(result.Finished);
+    EXPECT_EQ(result.ExitCode, 0) << result.Err;
+    EXPECT_EQ(result.Out,
+              "Change: " + root.File("page\\x1b]0;owned\\x07.txt") + "\n\n__end of log.\n");
 }
 
 TEST_F(CliTest, ImportOfAFileThatIsNoAddressListAddsAndWritesNothing) {

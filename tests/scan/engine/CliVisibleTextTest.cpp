@@ -86,9 +86,14 @@ TEST_F(CliTest, AddRefusesFiltersThatDoNotParseAndTouchesNothing) {
         {{"--exclude", "p >"}, "--exclude \"p >\""},
         {{"--ignore", "(unclosed"}, "--ignore \"(unclosed\""},
         {{"--ignore", "a\x1b[2J"}, "\\x1b[2J"},
+        {{"--ignore", "(\x1b]0;owned\x07"}, "missing ): (\\x1b]0;owned\\x07"},
         {{"--scan-type", "5"}, "--scan-type"},
         {{"--scan-type", "3"}, "--keyword"},
         {{"--description", "two\nlines"}, "line break"},
+        {{"--region", "p"}, "need --scan-type 4"},
+        {{"--exclude", "p", "--scan-type", "2"}, "need --scan-type 4"},
+        {{"--ignore", "x", "--scan-type", "1"}, "need --scan-type 4"},
+        {{"--link-targets"}, "need --scan-type 4"},
     };
     for (const auto& [options, named] : cases) {
         std::vector<std::string> arguments = {"add", file, server.Url("/page"), "--data-dir",
@@ -175,16 +180,24 @@ TEST_F(CliTest, LearnProposesAnIgnorePatternForATimeStampAndNothingForAStablePag
     server.Route("/clock", [](int hit) {
         return PageReply::Ok("<p>Headline</p><p>It's 10:0" + std::to_string(hit) + " now</p>");
     });
+    // Text of the body itself, which no element short of the whole page holds.
+    server.Route("/quote", [](int hit) {
+        return PageReply::Ok(std::string("<p>Headline</p>Quote: ") +
+                             (hit % 2 == 1 ? "Carpe diem" : "Festina lente"));
+    });
     server.SetBody("/stable", "<p>Headline</p><p>Nothing moves</p>");
     server.SetReply("/gone", PageReply::Error(404, "gone"));
 
     const CliResult clock = Run({"learn", server.Url("/clock"), "--wait", "0"});
     const CliResult stable = Run({"learn", server.Url("/stable"), "--wait", "0", "--fetches", "2"});
     const CliResult gone = Run({"learn", server.Url("/gone"), "--wait", "0"});
+    const CliResult quote = Run({"learn", server.Url("/quote"), "--wait", "0", "--fetches", "2"});
 
-    ASSERT_TRUE(clock.Finished && stable.Finished && gone.Finished);
+    ASSERT_TRUE(clock.Finished && stable.Finished && gone.Finished && quote.Finished);
     EXPECT_EQ(clock.ExitCode, 0) << clock.Err;
-    EXPECT_EQ(clock.Out, "--ignore 'It\\'\\''s \\d+\\:\\d+ now'\n");
+    EXPECT_EQ(
+        clock.Out,
+        "--ignore 'It\\'\\''s \\d{1,2}:\\d{2}(?::\\d{2}(?:\\.\\d+)?)?(?: ?[AaPp][Mm])? now'\n");
     EXPECT_EQ(clock.Err, "");
     EXPECT_EQ(server.Hits("/clock"), 3);
     EXPECT_EQ(stable.ExitCode, 0) << stable.Err;
@@ -193,6 +206,10 @@ TEST_F(CliTest, LearnProposesAnIgnorePatternForATimeStampAndNothingForAStablePag
     EXPECT_EQ(gone.ExitCode, 1);
     EXPECT_EQ(gone.Err.rfind(server.Url("/gone") + ": ", 0), 0u) << gone.Err;
     EXPECT_EQ(server.Hits("/gone"), 1) << "the first failure ends the command";
+    EXPECT_EQ(quote.ExitCode, 3);
+    EXPECT_EQ(quote.Out, "");
+    EXPECT_EQ(quote.Err, "Some changes remain with these filters: the loads still differ in these "
+                         "lines:\n  Quote: Carpe diem\n  Quote: Festina lente\n");
 
     for (const std::string bound : {"1", "11"}) {
         EXPECT_EQ(Run({"learn", server.Url("/stable"), "--fetches", bound}).ExitCode, 2) << bound;

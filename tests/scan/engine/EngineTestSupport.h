@@ -8,6 +8,7 @@
 #include "core/list/SectionModel.h"
 #include "core/rules/Digest.h"
 #include "core/snapshots/Snapshot.h"
+#include "core/snapshots/SnapshotFiles.h"
 #include "core/snapshots/SnapshotStore.h"
 #include "scan/HttpClient.h"
 #include "scan/ScanLog.h"
@@ -59,11 +60,15 @@ inline int AddRow(Section& section, TWatchObject object) {
     return section.RowCount() - 1;
 }
 
-// The snapshot folder's files, name -> contents.
+// The snapshot files of the folder, name -> contents; the history database beside them is
+// looked at through the store.
 inline std::map<std::string, std::string> FolderContents(const std::string& folder) {
     std::map<std::string, std::string> files;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        files[entry.path().filename().string()] = ReadFile(entry.path().string());
+        const std::string name = entry.path().filename().string();
+        if (!name.starts_with(SnapshotHistory::FileName)) {
+            files[name] = ReadFile(entry.path().string());
+        }
     }
     return files;
 }
@@ -99,12 +104,13 @@ struct ScanRig {
     FakeClock Clock{{2007, 2, 3, 9, 5, 7}};
     ScanLog Log;
     HttpClient Client;
+    SnapshotStore Snapshots;
     Scanner Engine;
 
     // The pages come from source when given (which must outlive the rig), else from the client.
     explicit ScanRig(ContentSource* source = nullptr)
-        : DataFolder(Dir.Folder() + "data/"), Engine(Model, source != nullptr ? *source : Client,
-                                                     Clock, Log, [this] { return DataFolder; }) {
+        : DataFolder(Dir.Folder() + "data/"), Snapshots([this] { return DataFolder; }, Clock),
+          Engine(Model, source != nullptr ? *source : Client, Clock, Log, Snapshots) {
         std::filesystem::create_directory(DataFolder);
     }
 

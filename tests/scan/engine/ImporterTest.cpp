@@ -38,7 +38,8 @@ protected:
     SectionModel model;
     FakeClock clock;
     HttpClient client;
-    Importer importer{model, client, clock, [this] { return folder; }};
+    SnapshotStore snapshots{[this] { return folder; }, clock};
+    Importer importer{model, client, clock, snapshots};
 };
 
 TEST_F(ImporterTest, EveryNonEmptyLineBecomesAWatchOfTheShownSection) {
@@ -103,30 +104,29 @@ TEST_F(ImporterTest, UnreadableAddressesBecomeManualWatchesAndTheImportGoesOn) {
     EXPECT_EQ(WatchAt(0, 3).Description, "Next");
 }
 
-TEST_F(ImporterTest, FailedFetchKeepsSnapshotFilesThatExist) {
+// Copies under the address's name belong to another watch (of this list or another using the
+// folder): a new watch, fetched or not, is given copies of its own and never writes over them.
+TEST_F(ImporterTest, NewWatchesNeverTakeOverCopiesThatExist) {
     server.SetReply("/gone", PageReply::Error(404, "<title>Not found</title>"));
-    const std::string address = server.Url("/gone");
-    const std::string stem = folder + Md5Hex(address + "0");
+    server.Route("/twice", [](int hit) { return PageReply::Ok("visit " + std::to_string(hit)); });
+    const std::string gone = server.Url("/gone");
+    const std::string stem = folder + Md5Hex(gone + "0");
     WriteFile(stem + "_x.html", "original copy");
     WriteFile(stem + "_a.html", "latest copy");
 
-    EXPECT_EQ(Import({address}), 1);
+    EXPECT_EQ(Import({gone, server.Url("/twice"), server.Url("/twice")}), 3);
 
     EXPECT_EQ(WatchAt(0, 1).Manual, 1);
     EXPECT_EQ(WatchAt(0, 1).Description, "") << "an error page gives no description";
+    EXPECT_NE(WatchAt(0, 1).AddressMD5, Md5Hex(gone + "0"));
     EXPECT_EQ(ReadFile(stem + "_x.html"), "original copy");
     EXPECT_EQ(ReadFile(stem + "_a.html"), "latest copy");
-    EXPECT_EQ(ReadFile(stem + "_b.html"), "\r\n") << "only the missing file is written";
-}
+    EXPECT_FALSE(std::filesystem::exists(stem + "_b.html"));
 
-TEST_F(ImporterTest, SameAddressTwiceSharesOneSnapshotSet) {
-    server.Route("/twice", [](int hit) { return PageReply::Ok("visit " + std::to_string(hit)); });
-
-    EXPECT_EQ(Import({server.Url("/twice"), server.Url("/twice")}), 2);
-
-    EXPECT_EQ(WatchAt(0, 1).AddressMD5, WatchAt(0, 2).AddressMD5);
-    EXPECT_EQ(FolderContents(folder).size(), 3u);
-    EXPECT_EQ(Snapshot(server.Url("/twice"), 0, "_a"), "visit 2\r\n") << "the later one wrote last";
+    EXPECT_EQ(WatchAt(0, 2).AddressMD5, Md5Hex(server.Url("/twice") + "0"));
+    EXPECT_NE(WatchAt(0, 3).AddressMD5, WatchAt(0, 2).AddressMD5);
+    EXPECT_EQ(Snapshot(server.Url("/twice"), 0, "_a"), "visit 1\r\n") << "the first kept its own";
+    EXPECT_EQ(FolderContents(folder).size(), 2u + 3u * 3u);
 }
 
 TEST_F(ImporterTest, ScanTypeAndDescriptionFollowTheOptions) {

@@ -43,8 +43,9 @@ TEST_F(ScanControlTest, ScanAllTabsTellsTheWindowEachStep) {
     rig.Model.AddSection("Third");
     AddPage("/c", ScanEntireFile, "c0", {}, 2);
     server.SetBody("/a", "a1");
-    server.SetBody("/b", "b0");
-    server.SetBody("/c", "c0");
+    // Slow enough that a row is applied before the next page, fetched meanwhile, is in.
+    server.SetBody("/b", "b0", 100);
+    server.SetBody("/c", "c0", 100);
     QSignalSpy awaited(&rig.Engine, &Scanner::RowAwaited);
     QSignalSpy started(&rig.Engine, &Scanner::ProgressStarted);
     QSignalSpy stepped(&rig.Engine, &Scanner::ProgressStepped);
