@@ -5,6 +5,7 @@
 #include "core/filters/IgnorePatterns.h"
 #include "core/filters/SelectorList.h"
 #include "core/list/Watch.h"
+#include "workspace/WatchSchedule.h"
 
 #include <algorithm>
 #include <charconv>
@@ -18,13 +19,18 @@ const char* const CliHelpHint = "Try 'zelmox-cli --help' for more information.\n
 
 const char* const CliUsage =
     R"(Usage:
-  zelmox-cli scan FILE [--data-dir DIR] [--jobs N] [--per-host N] [--no-save] [--diff] [--notify]
-                       [--lock-wait S]
+  zelmox-cli scan FILE [--due] [--data-dir DIR] [--jobs N] [--per-host N] [--no-save] [--diff]
+                       [--notify] [--lock-wait S]
   zelmox-cli import FILE LIST [--scan-type 0|1|2|4] [--render] [--data-dir DIR] [--lock-wait S]
   zelmox-cli add FILE ADDRESS [--description TEXT] [--scan-type 0-4] [--keyword WORD]...
                        [--region SELECTORS] [--exclude SELECTORS] [--ignore PATTERN]...
-                       [--link-targets] [--render] [--seen-before K] [--data-dir DIR]
+                       [--link-targets] [--render] [--every 30m|2h|1d] [--seen-before K]
+                       [--data-dir DIR] [--lock-wait S]
+  zelmox-cli set FILE WATCH [--every 30m|2h|1d|default] [--description TEXT] [--scan-type 0-4]
+                       [--keyword WORD]... [--region SELECTORS] [--exclude SELECTORS]
+                       [--ignore PATTERN]... [--link-targets] [--render] [--seen-before K]
                        [--lock-wait S]
+  zelmox-cli remove FILE WATCH [--lock-wait S]
   zelmox-cli text ADDRESS [--region SELECTORS] [--exclude SELECTORS] [--ignore PATTERN]...
                        [--link-targets] [--render]
   zelmox-cli learn ADDRESS [--fetches N] [--wait SECONDS] [--region SELECTORS]
@@ -51,6 +57,10 @@ Commands:
           fetching it once for its starting values and snapshots, and saves FILE (created when
           missing). A page that cannot be fetched is added all the same, as a manual watch, and
           "<address>: <reason>" goes to standard error with exit status 1.
+  set     Changes the watch WATCH of FILE (its address, or #N for line N of list) and saves FILE:
+          the options given replace what the watch had (--keyword and --ignore replace the
+          whole list); --every default gives the watch the settings' interval again.
+  remove  Removes the watch WATCH of FILE (its address, or #N for line N of list) and saves FILE.
   text    Prints the text of the page at ADDRESS that the visible-text type (4) compares, with
           the filters given: to try them before a watch keeps them. Nothing is stored.
   learn   Loads the page at ADDRESS several times and prints, one per line, the options that
@@ -66,14 +76,20 @@ Commands:
           backslash as \\.
   history Prints one line per kept version of WATCH, oldest first: its number (1 the oldest
           kept), its time, its size in bytes and the first 8 digits of its SHA-256 digest,
-          separated by tabs. WATCH is an address (the first watch of FILE with it) or #N (the
-          watch on line N of list).
+          separated by tabs. WATCH is an address (of one watch of FILE) or #N (the watch on
+          line N of list).
   show    Writes the content of a kept version of WATCH (--version N, else the latest) on
           standard output, byte for byte; to a terminal, with its control characters as escapes.
   diff    Prints a unified difference of the visible text of two kept versions of WATCH (--from
           N and --to M, else the two latest), as scan --diff does.
 
 Options:
+  --due            scan only the watches whose time has come: those with an interval of their own
+                   once it has passed since their last check, the others at the Auto Scan interval
+                   of the settings; each time moves by up to a tenth of the interval, so that a
+                   large list spreads out
+  --every I        how often the watch is checked by scan --due and Auto Scan: a whole number of
+                   minutes (m), hours (h) or days (d), at most 35791m (24 days 20 hours)
   --data-dir DIR   the folder of the snapshot files and their history; by default the one the
                    settings give
   --jobs N         fetches in flight at once (default 64; 1 fetches one page at a time)
@@ -145,6 +161,18 @@ std::string Quoted(const std::string& value) {
     return "\"" + EscapeControls(value) + "\"";
 }
 
+OptionRule Every() {
+    return {true, [](CliArguments& parsed, const std::string& value, std::string& error) {
+                const std::optional<std::int32_t> minutes = ParseEvery(value, error);
+                if (!minutes) {
+                    error = "--every " + Quoted(value) + ": " + error;
+                    return false;
+                }
+                parsed.Every = *minutes;
+                return true;
+            }};
+}
+
 OptionRule Flag(bool CliArguments::*field) {
     return {false, [field](CliArguments& parsed, const std::string&, std::string&) {
                 parsed.*field = true;
@@ -211,6 +239,8 @@ const std::map<std::string, OptionRule>& Options() {
         {"--from", Count("--from", &CliArguments::From, 1)},
         {"--to", Count("--to", &CliArguments::To, 1)},
         {"--no-save", Flag(&CliArguments::NoSave)},
+        {"--due", Flag(&CliArguments::Due)},
+        {"--every", Every()},
         {"--diff", Flag(&CliArguments::Diff)},
         {"--notify", Flag(&CliArguments::Notify)},
         {"--names-only", Flag(&CliArguments::NamesOnly)},
@@ -266,8 +296,8 @@ const std::map<std::string, CommandShape>& Commands() {
          {CliCommand::Scan,
           {&CliArguments::File},
           "1 file name",
-          {"--data-dir", "--jobs", "--per-host", "--no-save", "--diff", "--lock-wait",
-           "--notify"}}},
+          {"--data-dir", "--jobs", "--per-host", "--no-save", "--diff", "--lock-wait", "--notify",
+           "--due"}}},
         {"import",
          {CliCommand::Import,
           {&CliArguments::File, &CliArguments::Second},
@@ -283,8 +313,19 @@ const std::map<std::string, CommandShape>& Commands() {
          {CliCommand::Add,
           {&CliArguments::File, &CliArguments::Address},
           "a file name and an address",
-          WithFilters({"--description", "--scan-type", "--keyword", "--data-dir", "--lock-wait",
-                       "--seen-before"})}},
+          WithFilters({"--description", "--scan-type", "--keyword", "--every", "--data-dir",
+                       "--lock-wait", "--seen-before"})}},
+        {"set",
+         {CliCommand::Set,
+          {&CliArguments::File, &CliArguments::Watch},
+          "a file name and a watch",
+          WithFilters({"--description", "--scan-type", "--keyword", "--every", "--data-dir",
+                       "--lock-wait", "--seen-before"})}},
+        {"remove",
+         {CliCommand::Remove,
+          {&CliArguments::File, &CliArguments::Watch},
+          "a file name and a watch",
+          {"--data-dir", "--lock-wait"}}},
         {"history",
          {CliCommand::History,
           {&CliArguments::File, &CliArguments::Watch},
@@ -339,6 +380,10 @@ std::string CombinationError(const CliArguments& parsed) {
     if (parsed.Command == CliCommand::Import && parsed.ScanType == ScanKeywords) {
         return "import takes --scan-type 0, 1, 2 or 4";
     }
+    if ((parsed.Command == CliCommand::Set || parsed.Command == CliCommand::Remove) &&
+        parsed.Watch.empty()) {
+        return "the watch is empty";
+    }
     if (parsed.Command == CliCommand::Add && parsed.ScanType == ScanKeywords &&
         parsed.Keywords.empty()) {
         return "--scan-type 3 needs at least one --keyword";
@@ -388,6 +433,7 @@ std::optional<CliArguments> ParseCliArguments(const std::vector<std::string>& ar
         if (!rule.Set(parsed, value, error)) {
             return std::nullopt;
         }
+        parsed.Given.insert(argument);
     }
     if (operands.size() != shape.Operands.size()) {
         error = command->first + " takes " + shape.OperandNames;

@@ -2,13 +2,29 @@
 
 #include "core/filters/FilteredText.h"
 
+#include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace zelmox {
 
-enum class CliCommand { Help, Scan, Import, Export, List, Add, Text, Learn, History, Show, Diff };
+enum class CliCommand {
+    Help,
+    Scan,
+    Import,
+    Export,
+    List,
+    Add,
+    Text,
+    Learn,
+    Set,
+    Remove,
+    History,
+    Show,
+    Diff
+};
 
 // How many loads learn compares, at most, and how many seconds it waits between two, at most: a
 // mistyped number must not keep a script waiting for hours.
@@ -23,7 +39,8 @@ struct CliArguments {
     // The page of add, text and learn.
     std::string Address;
     std::string DataDir;
-    // The WATCH of history, show and diff: an address, or "#N" for the N-th watch of list.
+    // The WATCH of set, remove, history, show and diff: an address, or "#N" for the N-th watch of
+    // list.
     std::string Watch;
     // The kept versions show and diff take, numbered from 1 for the oldest; 0 for the default.
     int Version = 0;
@@ -46,6 +63,12 @@ struct CliArguments {
     bool Render = false;
     int Fetches = 3;
     int WaitSeconds = 3;
+    // --every: minutes, 0 for the settings' interval.
+    std::int32_t Every = 0;
+    // scan --due: only the watches whose time has come.
+    bool Due = false;
+    // The options given, so that set changes only those.
+    std::set<std::string> Given;
 };
 
 // The arguments after the program name; nothing with a message in error when they are not a

@@ -4,6 +4,7 @@
 #include "app/ScanDifferences.h"
 #include "app/ScanNotices.h"
 #include "app/VersionCommands.h"
+#include "app/WatchLookup.h"
 #include "core/base/LineText.h"
 #include "core/list/Address.h"
 #include "core/list/AddressList.h"
@@ -23,6 +24,7 @@ namespace {
 
 constexpr int ExitOk = 0;
 constexpr int ExitFailure = 1;
+constexpr int ExitUsage = 2;
 
 // The menu entry of the program, which the desktop's notices name.
 constexpr const char* DesktopEntry = "org.zelmox.Zelmox";
@@ -55,6 +57,10 @@ int CliRunner::Run() {
         return Text();
     case CliCommand::Learn:
         return Learn();
+    case CliCommand::Set:
+        return Set();
+    case CliCommand::Remove:
+        return Remove();
     case CliCommand::History:
     case CliCommand::Show:
     case CliCommand::Diff:
@@ -150,7 +156,7 @@ int CliRunner::Scan() {
     workspace_.SetScanLimits(limits);
     QObject::connect(&workspace_, &Workspace::ScanFinished, QCoreApplication::instance(),
                      &QCoreApplication::quit);
-    if (!Reported(workspace_.ScanAll())) {
+    if (!Reported(arguments_.Due ? workspace_.ScanDue() : workspace_.ScanAll())) {
         return ExitFailure;
     }
     QCoreApplication::exec();
@@ -249,7 +255,84 @@ TWatch CliRunner::NewWatch() const {
     watch.SeenBefore = arguments_.SeenBefore;
     // A local file has no scripts to run.
     watch.Render = arguments_.Render && IsWebAddress(arguments_.Address) ? 1 : 0;
+    watch.Interval = arguments_.Every;
     return watch;
+}
+
+TWatch CliRunner::ChangedWatch(TWatch watch) const {
+    const auto given = [this](const char* option) { return arguments_.Given.count(option) != 0; };
+    if (given("--every")) {
+        watch.Interval = arguments_.Every;
+    }
+    if (given("--description")) {
+        watch.Description = arguments_.Description;
+    }
+    if (given("--scan-type") && watch.ScanType != arguments_.ScanType) {
+        watch.ScanType = arguments_.ScanType;
+        StartWatchAfresh(watch, GetTimeStamp(workspace_.Time()));
+    }
+    if (given("--keyword")) {
+        watch.Keyword = arguments_.Keywords;
+    }
+    if (given("--region")) {
+        watch.Region = arguments_.Filters.Region;
+    }
+    if (given("--exclude")) {
+        watch.Exclude = arguments_.Filters.Exclude;
+    }
+    if (given("--ignore")) {
+        watch.Ignore = arguments_.Filters.Ignore;
+    }
+    if (given("--link-targets")) {
+        watch.LinkTargets = 1;
+    }
+    if (given("--render")) {
+        watch.Render = IsWebAddress(watch.Address) ? 1 : 0;
+    }
+    if (given("--seen-before")) {
+        watch.SeenBefore = arguments_.SeenBefore;
+    }
+    // The stored copies are named after the address and the scan type.
+    watch.AddressMD5 = ComputeAddressMD5(watch);
+    return watch;
+}
+
+bool CliRunner::LockLoadAndFind(int& tab, int& row) {
+    if (!Lock() || !Load()) {
+        return false;
+    }
+    std::string error;
+    const std::optional<WatchPlace> place = FindWatch(workspace_.Model(), arguments_.Watch, error);
+    if (!place) {
+        err_ << error << '\n';
+        return false;
+    }
+    tab = place->Tab;
+    row = place->Row;
+    return true;
+}
+
+int CliRunner::Set() {
+    int tab = 0;
+    int row = 0;
+    if (!LockLoadAndFind(tab, row)) {
+        return ExitFailure;
+    }
+    const TWatch changed = ChangedWatch(workspace_.Model().Tab(tab).Row(row).Object.Watch);
+    if (changed.ScanType == ScanKeywords && changed.Keyword.empty()) {
+        err_ << "--scan-type 3 needs at least one --keyword\n";
+        return ExitUsage;
+    }
+    return Reported(workspace_.EditWatch(tab, row, changed)) && Save() ? ExitOk : ExitFailure;
+}
+
+int CliRunner::Remove() {
+    int tab = 0;
+    int row = 0;
+    if (!LockLoadAndFind(tab, row)) {
+        return ExitFailure;
+    }
+    return Reported(workspace_.DeleteWatch(tab, row)) && Save() ? ExitOk : ExitFailure;
 }
 
 int CliRunner::Add() {

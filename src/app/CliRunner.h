@@ -28,6 +28,12 @@ private:
     int Add();
     int Text();
     int Learn();
+    int Set();
+    int Remove();
+    // Locks and loads FILE and finds WATCH in it; false, reported, when one failed.
+    bool LockLoadAndFind(int& tab, int& row);
+    // The watch with the options given to set in place of what it had.
+    TWatch ChangedWatch(TWatch watch) const;
     // history, show and diff.
     int Versions();
 

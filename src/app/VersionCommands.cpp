@@ -1,11 +1,11 @@
 #include "app/VersionCommands.h"
 
 #include "app/ScanDifferences.h"
+#include "app/WatchLookup.h"
 #include "core/base/LineText.h"
 #include "core/list/SectionModel.h"
 #include "core/snapshots/SnapshotStore.h"
 
-#include <charconv>
 #include <ostream>
 
 namespace zelmox {
@@ -15,20 +15,6 @@ namespace {
 constexpr int ExitOk = 0;
 constexpr int ExitFailure = 1;
 constexpr std::size_t ShownDigestDigits = 8;
-
-// "#N" as N, from 1; nothing for any other text.
-std::optional<int> ListLine(const std::string& watch) {
-    int line = 0;
-    const char* end = watch.data() + watch.size();
-    if (!watch.starts_with('#') || watch.size() == 1) {
-        return std::nullopt;
-    }
-    const auto [stop, error] = std::from_chars(watch.data() + 1, end, line);
-    if (error != std::errc() || stop != end || line < 1) {
-        return std::nullopt;
-    }
-    return line;
-}
 
 // Each line escaped on its own, so that a page on a terminal keeps its lines.
 std::string EscapedLines(const std::string& content) {
@@ -78,24 +64,13 @@ int VersionCommands::Run() {
 }
 
 const TWatch* VersionCommands::FindWatch() const {
-    const std::optional<int> line = ListLine(arguments_.Watch);
-    int seen = 0;
-    for (int tab = 0; tab < model_.TabCount(); ++tab) {
-        const Section& section = model_.Tab(tab);
-        for (int row = 1; row < section.RowCount(); ++row) {
-            const WatchRow& watchRow = section.Row(row);
-            if (!watchRow.HoldsWatch()) {
-                continue;
-            }
-            ++seen;
-            if (line ? seen == *line : watchRow.Object.Watch.Address == arguments_.Watch) {
-                return &watchRow.Object.Watch;
-            }
-        }
+    std::string error;
+    const std::optional<WatchPlace> place = zelmox::FindWatch(model_, arguments_.Watch, error);
+    if (!place) {
+        err_ << error << '\n';
+        return nullptr;
     }
-    err_ << "No watch " << EscapeControls(arguments_.Watch) << " in \""
-         << EscapeControls(arguments_.File) << "\"\n";
-    return nullptr;
+    return &model_.Tab(place->Tab).Row(place->Row).Object.Watch;
 }
 
 std::optional<std::string> VersionCommands::Content(const TWatch& watch, int number) {

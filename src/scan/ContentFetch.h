@@ -42,6 +42,15 @@ struct FetchResult {
     // value as sent, from which the page's charset can be read.
     int Status = 0;
     QByteArray ContentType;
+    // A 304 to a request that asked whether the page changed: it did not, and nothing was sent.
+    bool NotModified = false;
+    // Of a web page: the reply's validators, kept bounded and clean (empty when none or unusable),
+    // for the next request to send back.
+    QByteArray ETag;
+    QByteArray LastModified;
+    // Of a 429 or 503 with Retry-After: how many seconds the server asks to be left alone (at
+    // most a day); 0 when it asks nothing usable.
+    qint64 RetryAfterSeconds = 0;
 
     static FetchResult Success(QByteArray content) {
         FetchResult result;
@@ -55,6 +64,15 @@ struct FetchResult {
         result.Reason = std::move(reason);
         return result;
     }
+};
+
+// What a request may ask so that an unchanged page is not sent again: the validators of the
+// version held. Empty asks nothing.
+struct FetchConditions {
+    QByteArray ETag;
+    QByteArray LastModified;
+
+    bool Any() const { return !ETag.isEmpty() || !LastModified.isEmpty(); }
 };
 
 // One fetch of a watch's content, reported once through Finished. A failed fetch, and a page or
@@ -84,6 +102,13 @@ public:
     // Starts a fetch; the result arrives through the returned object's Finished signal, never
     // before the caller regains control. The object deletes itself after reporting or aborting.
     virtual ContentFetch* FetchContent(const QByteArray& address) = 0;
+    // The same, asking the server to send the page only when it changed since the version the
+    // conditions name; a source that cannot ask fetches the page as FetchContent does.
+    virtual ContentFetch* FetchIfChanged(const QByteArray& address,
+                                         const FetchConditions& conditions) {
+        static_cast<void>(conditions);
+        return FetchContent(address);
+    }
     // The proxy and its credentials for the fetches started from then on; a source that never
     // reaches the web ignores them.
     virtual void ApplyConnectionSettings(const ConnectionSettings& /*settings*/) {}

@@ -5,6 +5,7 @@
 #include "scan/CurlMulti.h"
 #include "scan/FetchReasons.h"
 #include "scan/LocalFileReader.h"
+#include "scan/ReplyHeaders.h"
 #include "settings/Settings.h"
 
 #include <QTimer>
@@ -13,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zelmox {
 
@@ -56,6 +58,7 @@ struct WebRequest {
     qint64 MaxBodyBytes = 0;
     QByteArray TrustedCertificates;
     bool RefuseNameLookups = false;
+    FetchConditions Conditions;
 };
 
 // Sets options of a transfer in turn until the network library refuses one; the rest are then
@@ -142,9 +145,20 @@ private:
 
     CURLcode SetUp(const WebRequest& request) {
         // Bodies are kept exactly as sent: no compressed transfer to undo.
-        for (const char* header :
-             {"Accept: text/html, */*", "Content-Type: text/html", "Accept-Encoding: identity"}) {
-            curl_slist* const head = curl_slist_append(headers_.get(), header);
+        std::vector<std::string> lines = {"Accept: text/html, */*", "Content-Type: text/html",
+                                          "Accept-Encoding: identity"};
+        // A validator from a hand-edited list could otherwise break the request's lines.
+        const std::string etag = CleanValidator(request.Conditions.ETag.toStdString());
+        const std::string modified = CleanValidator(request.Conditions.LastModified.toStdString());
+        if (!etag.empty()) {
+            lines.push_back("If-None-Match: " + etag);
+        }
+        if (!modified.empty()) {
+            lines.push_back("If-Modified-Since: " + modified);
+        }
+        conditional_ = !etag.empty() || !modified.empty();
+        for (const std::string& header : lines) {
+            curl_slist* const head = curl_slist_append(headers_.get(), header.c_str());
             if (head == nullptr) {
                 return CURLE_OUT_OF_MEMORY;
             }
@@ -218,6 +232,7 @@ private:
         if (line.starts_with("HTTP/")) {
             fetch.reasonPhrase_ = ReasonPhrase(line);
         }
+        fetch.replyHeaders_.Take(line);
         fetch.silence_.start();
         return bytes;
     }
@@ -260,7 +275,10 @@ private:
         curl_easy_getinfo(easy_.get(), CURLINFO_CONTENT_TYPE, &contentType);
         const bool replied = status != 0;
         FetchResult result;
-        if (replied && (status < 200 || status >= 300)) {
+        if (status == 304 && conditional_ && code == CURLE_OK) {
+            result = FetchResult::Success({});
+            result.NotModified = true;
+        } else if (replied && (status < 200 || status >= 300)) {
             result = FetchResult::Failed(FetchFailure::HttpStatus,
                                          HttpStatusReason(static_cast<int>(status), reasonPhrase_));
         } else if (code == CURLE_OK) {
@@ -270,6 +288,13 @@ private:
         }
         result.Status = static_cast<int>(status);
         result.ContentType = contentType;
+        result.ETag = QByteArray::fromStdString(replyHeaders_.ETag);
+        result.LastModified = QByteArray::fromStdString(replyHeaders_.LastModified);
+        if (status == 429 || status == 503) {
+            result.RetryAfterSeconds =
+                RetryAfterSeconds(replyHeaders_.RetryAfter, QDateTime::currentDateTimeUtc())
+                    .value_or(0);
+        }
         return result;
     }
 
@@ -346,6 +371,9 @@ private:
     QByteArray trustedCertificates_;
     QByteArray body_;
     std::string reasonPhrase_;
+    ReplyHeaders replyHeaders_;
+    // The request asked whether the page changed: only then is a 304 an answer.
+    bool conditional_ = false;
     bool overCap_ = false;
     QTimer silence_;
 };
@@ -390,6 +418,11 @@ void HttpClient::ApplyConnectionSettings(const ConnectionSettings& settings) {
 }
 
 ContentFetch* HttpClient::FetchContent(const QByteArray& address) {
+    return FetchIfChanged(address, {});
+}
+
+ContentFetch* HttpClient::FetchIfChanged(const QByteArray& address,
+                                         const FetchConditions& conditions) {
     if (!IsWebAddress(address.toStdString())) {
         return new LocalFetch(QString::fromUtf8(address), maxBodyBytes_);
     }
@@ -401,6 +434,7 @@ ContentFetch* HttpClient::FetchContent(const QByteArray& address) {
     request.MaxBodyBytes = maxBodyBytes_;
     request.TrustedCertificates = trustedCertificates_;
     request.RefuseNameLookups = refuseNameLookups_;
+    request.Conditions = conditions;
     return new WebFetch(*transfers_, request);
 }
 

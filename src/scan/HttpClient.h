@@ -31,6 +31,8 @@ public:
     ~HttpClient() override;
 
     ContentFetch* FetchContent(const QByteArray& address) override;
+    ContentFetch* FetchIfChanged(const QByteArray& address,
+                                 const FetchConditions& conditions) override;
 
     void ApplyConnectionSettings(const ConnectionSettings& settings) override;
     const ConnectionSettings& Connection() const { return connection_; }

@@ -3,6 +3,7 @@
 #include "core/rules/ScanRules.h"
 #include "core/snapshots/SnapshotStore.h"
 #include "scan/HttpClient.h"
+#include "scan/ServerManners.h"
 
 #include <QElapsedTimer>
 #include <QThread>
@@ -113,8 +114,11 @@ void Scanner::PlanTab(int tab) {
         planned.Tab = tab;
         planned.Row = row;
         planned.Address = QByteArray::fromStdString(watchRow.Cells[ColAddress]);
-        planned.NeedsFetch = watchRow.HoldsWatch() && watchRow.Object.Watch.Manual == 0;
-        planned.RunScripts = watchRow.HoldsWatch() && watchRow.Object.Watch.Render != 0;
+        const TWatch& watch = watchRow.Object.Watch;
+        planned.NeedsFetch = watchRow.HoldsWatch() && watch.Manual == 0 &&
+                             (!fetches_ || fetches_(watch)) && !ServerManners::Waits(watch, clock_);
+        planned.RunScripts = watchRow.HoldsWatch() && watch.Render != 0;
+        planned.Conditions = ServerManners::ConditionsFor(watch, planned.RunScripts);
         planned.Host = planned.NeedsFetch ? FetchHost(planned.Address) : QString();
         plan_.push_back(std::move(planned));
     }
@@ -149,7 +153,7 @@ void Scanner::StartFetch(std::size_t index) {
         ++hostLoad_[planned.Host];
     }
     planned.Fetch = SourceFor(planned.Address, planned.RunScripts, source_, rendering_)
-                        .FetchContent(planned.Address);
+                        .FetchIfChanged(planned.Address, planned.Conditions);
     connect(planned.Fetch, &ContentFetch::Finished, this,
             [this, index](const FetchResult& result) { OnFetched(index, result); });
     connect(planned.Fetch, &ContentFetch::Received, this,
@@ -168,13 +172,16 @@ void Scanner::OnFetched(std::size_t index, const FetchResult& result) {
         return;
     }
     planned.Done = true;
-    planned.Ok = result.Ok && !result.Content.isEmpty();
+    planned.Ok = result.Ok && (!result.Content.isEmpty() || result.NotModified);
     planned.Content = result.Content;
+    planned.Reply = result;
+    planned.Reply.Content.clear();
     planned.ContentLength = planned.Content.size();
     planned.ContentType = result.ContentType;
     planned.FailureReason = result.Ok ? EmptyPageReason : result.Reason.toStdString();
     heldBytes_ += planned.Content.size();
-    if (planned.Ok) {
+    // A page the server said is unchanged has no body for the rule.
+    if (planned.Ok && !planned.Reply.NotModified) {
         StartRule(index);
     }
     // Applied in a turn of its own, apart from the network work that brought the page in; the
@@ -219,7 +226,8 @@ void Scanner::OnRuleDone(unsigned scan, std::size_t index, const RuleOutcome& ou
 }
 
 bool Scanner::Pending(const PlannedRow& planned) {
-    return planned.NeedsFetch && (!planned.Done || (planned.Ok && !planned.RuleDone));
+    return planned.NeedsFetch &&
+           (!planned.Done || (planned.Ok && !planned.Reply.NotModified && !planned.RuleDone));
 }
 
 void Scanner::ReleaseContent(PlannedRow& planned) {
@@ -336,7 +344,18 @@ bool Scanner::ApplyRow(PlannedRow& planned) {
         return true;
     }
     if (!planned.Ok) {
-        RecordFailure(planned, row, planned.FailureReason);
+        RecordFailure(planned, row,
+                      ServerManners::KeepRetryAfter(row.Object.Watch, planned.Reply,
+                                                    planned.FailureReason, clock_));
+        return true;
+    }
+    if (planned.Reply.NotModified) {
+        // The page is as the last scan left it: only the check is recorded.
+        const int failedBefore = row.Object.Watch.Failures;
+        RecordFetchedContent(row, {}, 0, clock_);
+        if (failedBefore > 0) {
+            emit AnswersAgain(planned.Tab, planned.Row, failedBefore);
+        }
         return true;
     }
     // Every page the rule was applied to is kept: a change rotates the files, and a page that
@@ -394,6 +413,9 @@ void Scanner::RecordOutcome(const PlannedRow& planned, SnapshotWork work) {
         ++scanChanges_;
     } else if (work.SeenBefore) {
         log_.AddToLog("Seen before: " + row.Object.Watch.Address);
+    }
+    if (outcome.Failure.empty()) {
+        ServerManners::KeepValidators(row.Object.Watch, planned.Reply);
     }
     // Also a version fetched without a change may fail to be kept.
     if (!work.Failures.empty()) {

@@ -63,6 +63,12 @@ public:
     // as other pages are.
     void SetRenderingSource(ContentSource* rendering) { rendering_ = rendering; }
 
+    // Which watches the next scan fetches; the others are passed over untouched. Every watch when
+    // empty; it holds for the scans started until it is changed.
+    void SetWatchFilter(std::function<bool(const TWatch&)> fetches) {
+        fetches_ = std::move(fetches);
+    }
+
     // Scan All Tabs; false (nothing started) while another scan runs.
     bool ScanAllTabs();
     // Scan Current: the active tab only; TotalChanges stays as it was.
@@ -111,6 +117,10 @@ private:
         // The reply's Content-Type, whose charset the page is read in; why a fetch failed.
         QByteArray ContentType;
         std::string FailureReason;
+        // What the request asks to spare an unchanged page, and what the reply told besides its
+        // body (a 304, validators, a pause asked for).
+        FetchConditions Conditions;
+        FetchResult Reply;
         // The page's length, kept when its bytes are let go once the rule found no change.
         qint64 ContentLength = 0;
         bool RuleDone = false;
@@ -165,6 +175,7 @@ private:
     ScanLog& log_;
     SnapshotStore& snapshots_;
     ScanLimits limits_;
+    std::function<bool(const TWatch&)> fetches_;
     PageRule rule_;
     QThreadPool ruleThreads_;
 

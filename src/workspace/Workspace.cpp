@@ -7,8 +7,11 @@
 #include "core/rules/ScanRules.h"
 #include "core/snapshots/Snapshot.h"
 #include "scan/Importer.h"
+#include "scan/QtIntervalTimer.h"
+#include "scan/ServerManners.h"
 #include "settings/PrivateFolder.h"
 #include "settings/SettingsFile.h"
+#include "workspace/WatchSchedule.h"
 
 #include <QEventLoop>
 #include <QThread>
@@ -55,6 +58,13 @@ Workspace::Workspace(SettingsPaths paths, WorkspacePorts ports, QObject* parent)
     ConnectScanner();
     savedText_ = DataFileText(model_);
     connect(&fileWatcher_, &DataFileWatcher::Touched, this, &Workspace::CheckFileOnDisk);
+    IntervalTimer* timer = ports.AutoScanTimer;
+    if (timer == nullptr) {
+        ownAutoScanTimer_ = std::make_unique<QtIntervalTimer>();
+        timer = ownAutoScanTimer_.get();
+    }
+    autoScan_ = std::make_unique<AutoScanSchedule>(
+        *timer, [this] { return IsBusy(); }, [this] { AutoScanTick(); });
 }
 
 Workspace::~Workspace() {
@@ -115,6 +125,9 @@ void Workspace::SetActivity(Activity activity) {
         activity_ = activity;
         emit ActivityChanged(activity);
     }
+    if (activity_ == Activity::Idle) {
+        ScheduleFollowsList();
+    }
     if (activity_ == Activity::Idle && checkFileWhenIdle_) {
         checkFileWhenIdle_ = false;
         CheckFileOnDisk();
@@ -161,6 +174,7 @@ DataFileResult Workspace::Read(const std::string& path, bool merge, bool keepSho
     if (keepShownTab && shown < model_.TabCount()) {
         model_.SetActiveTab(shown);
     }
+    ScheduleFollowsList();
     emit SectionsReset();
     if (!merge) {
         // Remembered before the read counts as over: a change to the file meanwhile is then news.
@@ -320,6 +334,7 @@ void Workspace::EndAdd(TWatch record, int tab, const FetchResult& result) {
     const std::string_view bytes(result.Content.constData(),
                                  static_cast<std::size_t>(result.Content.size()));
     RecordFirstContent(record, bytes, *clock_, result.ContentType.toStdString());
+    ServerManners::KeepValidators(record, result);
     snapshots_.ClaimCopies(record, model_);
     outcome.SnapshotFolder = snapshots_.Folder();
     outcome.SnapshotsSaved = snapshots_.WriteInitial(record, bytes);
@@ -379,6 +394,7 @@ Result Workspace::EditWatch(int tab, int row, const TWatch& edited) {
     watchRow.Cells[ColAddress] = record.Address;
     watchRow.Cells[ColDescription] = record.Description;
     emit RowChanged(tab, row);
+    ScheduleFollowsList();
     if (record.AddressMD5 != old.AddressMD5) {
         snapshots_.CarryOver(old, record);
     }
@@ -402,12 +418,14 @@ Result Workspace::DeleteWatch(int tab, int row) {
     emit RowAboutToBeDeleted(tab, row);
     section.DeleteRow(row);
     emit RowDeleted(tab, row);
+    ScheduleFollowsList();
     return Result::Success();
 }
 
 void Workspace::AppendWatchRow(int tab, TWatchObject object, std::string sortKey) {
     model_.Tab(tab).AddWatchRow(std::move(object), std::move(sortKey));
     emit RowAppended(tab);
+    ScheduleFollowsList();
 }
 
 void Workspace::StampOpenedManualWatch(int tab, int row) {
@@ -593,6 +611,74 @@ Result Workspace::ReadFileChangedBeforeScan() {
     const DataFileResult read = ReadAgain();
     return read.Ok ? Result::Success() : Result::Failure(read.Error);
 }
+
+// ---- Automatic scanning -------------------------------------------------------------------------
+
+bool Workspace::HasOwnIntervals() const {
+    for (int tab = 0; tab < model_.TabCount(); ++tab) {
+        const Section& section = model_.Tab(tab);
+        for (int row = 1; row < section.RowCount(); ++row) {
+            if (section.Row(row).Object.Watch.Interval > 0) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool Workspace::IsDue(const TWatch& watch, std::int64_t now) const {
+    return WatchSchedule::IsDue(watch, now,
+                                WatchSchedule::IntervalSeconds(watch, autoScan_->Interval()));
+}
+
+std::optional<LocalTime> Workspace::NextDue(const TWatch& watch) const {
+    const std::optional<std::int64_t> due =
+        WatchSchedule::NextDue(watch, WatchSchedule::IntervalSeconds(watch, autoScan_->Interval()));
+    if (!due) {
+        return std::nullopt;
+    }
+    // A watch never checked is due now.
+    return FromCalendarSeconds(std::max(*due, CalendarSeconds(clock_->Now())));
+}
+
+int Workspace::DueWatches() const {
+    const std::int64_t now = CalendarSeconds(clock_->Now());
+    int due = 0;
+    for (int tab = 0; tab < model_.TabCount(); ++tab) {
+        const Section& section = model_.Tab(tab);
+        for (int row = 1; row < section.RowCount(); ++row) {
+            const WatchRow& watchRow = section.Row(row);
+            due += watchRow.HoldsWatch() && IsDue(watchRow.Object.Watch, now) ? 1 : 0;
+        }
+    }
+    return due;
+}
+
+void Workspace::ScheduleFollowsList() {
+    autoScan_->SetCheckEveryMinute(HasOwnIntervals());
+}
+
+void Workspace::AutoScanTick() {
+    // Checking every minute, a tick with nothing due starts nothing.
+    if (autoScan_->ChecksEveryMinute() && DueWatches() == 0) {
+        return;
+    }
+    emit AutoScanDue();
+}
+
+Result Workspace::ScanDue() {
+    const std::int64_t now = CalendarSeconds(clock_->Now());
+    scanner_.SetWatchFilter([this, now](const TWatch& watch) { return IsDue(watch, now); });
+    const Result started = StartScan(true);
+    scanner_.SetWatchFilter({});
+    return started;
+}
+
+Result Workspace::ScanTimed() {
+    return autoScan_->ChecksEveryMinute() ? ScanDue() : ScanAll();
+}
+
+// ---- Scans (continued) --------------------------------------------------------------------------
 
 Result Workspace::ScanAll() {
     return StartScan(true);

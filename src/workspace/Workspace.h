@@ -14,12 +14,14 @@
 #include "settings/SettingsPaths.h"
 #include "workspace/Activity.h"
 #include "workspace/AddOutcome.h"
+#include "workspace/AutoScanSchedule.h"
 #include "workspace/DataFileWatcher.h"
 
 #include <QObject>
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +38,8 @@ struct WorkspacePorts {
     // Where the pages of watches that run their scripts come from; without one they are fetched
     // as other pages are.
     ContentSource* Rendering = nullptr;
+    // The timer of automatic scanning; a Qt timer when empty.
+    IntervalTimer* AutoScanTimer = nullptr;
 };
 
 // A row of the list, as the sections number them.
@@ -165,11 +169,28 @@ public:
     // Watches of the last import whose snapshot files could not all be written.
     int ImportSnapshotFailures() const;
 
+    // ---- Automatic scanning -------------------------------------------------------------------
+
+    // Switched on, AutoScanDue comes each interval in which nothing else runs.
+    AutoScanSchedule& AutoScan() { return *autoScan_; }
+    const AutoScanSchedule& AutoScan() const { return *autoScan_; }
+    // Whether some watch of the list has an interval of its own.
+    bool HasOwnIntervals() const;
+    // When the watch is next due (never for a manual watch).
+    std::optional<LocalTime> NextDue(const TWatch& watch) const;
+    // The watches whose time has come.
+    int DueWatches() const;
+
     // ---- Scans --------------------------------------------------------------------------------
 
     void SetScanLimits(ScanLimits limits) { scanner_.SetLimits(limits); }
     Result ScanAll();
     Result ScanShownSection();
+    // Fetches only the watches that are due; the others stay as they are.
+    Result ScanDue();
+    // The scan of an Auto Scan tick: every watch, or while some have intervals of their own,
+    // those that are due.
+    Result ScanTimed();
     void Stop();
     // Changes found by the last scan of all sections, fetches of the last scan that failed, and
     // its changed watches whose snapshot files could not all be written.
@@ -216,6 +237,8 @@ signals:
     void PageAnswersAgain(int tab, int row);
     // The scan ended; the list is no longer locked.
     void ScanFinished(int changes);
+    // Automatic scanning found the list idle at its tick: a timed scan is due.
+    void AutoScanDue();
 
     void AddStarted(const QByteArray& address);
     void AddFinished(const zelmox::AddOutcome& outcome);
@@ -245,6 +268,10 @@ private:
     // With the list's text as SaveData writes it, worked out already.
     void RememberFile(const std::string& path, std::string savedText);
     void CheckFileOnDisk();
+    void AutoScanTick();
+    // The timer follows the list: every minute while a watch has an interval of its own.
+    void ScheduleFollowsList();
+    bool IsDue(const TWatch& watch, std::int64_t now) const;
     // Under the scan's lock: a list older than its file is read again first, unless it holds
     // changes of its own.
     Result ReadFileChangedBeforeScan();
@@ -270,6 +297,8 @@ private:
     // The first fetch of a watch being added, until it reports.
     ContentFetch* addFetch_ = nullptr;
     std::unique_ptr<Importer> importer_;
+    std::unique_ptr<IntervalTimer> ownAutoScanTimer_;
+    std::unique_ptr<AutoScanSchedule> autoScan_;
     int importSnapshotFailures_ = 0;
 };
 

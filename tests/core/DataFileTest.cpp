@@ -582,6 +582,11 @@ TEST_F(DataFileTest, FilterAndFailureKeysFollowTheHistoryInTheirOrderOnlyWhenSet
         "Render=1",
         "LastError=2007/02/03 09:05.07 region not found",
         "Failures=3",
+        "Interval=120",
+        "ETag=W/\"5e1-17a\"",
+        "LastModified=Fri, 31 Dec 9999 23:59:59 GMT",
+        "NoConditional=1",
+        "RetryAfter=2007/02/03 10:05.07",
         "SeenBefore=5",
         "}",
         "",
@@ -595,6 +600,11 @@ TEST_F(DataFileTest, FilterAndFailureKeysFollowTheHistoryInTheirOrderOnlyWhenSet
     EXPECT_EQ(watch.Render, 1);
     EXPECT_EQ(watch.LastError, "2007/02/03 09:05.07 region not found");
     EXPECT_EQ(watch.Failures, 3);
+    EXPECT_EQ(watch.Interval, 120);
+    EXPECT_EQ(watch.ETag, "W/\"5e1-17a\"");
+    EXPECT_EQ(watch.LastModified, "Fri, 31 Dec 9999 23:59:59 GMT");
+    EXPECT_EQ(watch.NoConditional, 1);
+    EXPECT_EQ(watch.RetryAfter, "2007/02/03 10:05.07");
     EXPECT_EQ(watch.SeenBefore, 5);
     const std::string copy = dir_.File("copy.zelmox");
     ASSERT_TRUE(SaveData(model_, copy).Ok);
@@ -609,6 +619,11 @@ TEST_F(DataFileTest, FilterAndFailureKeysFollowTheHistoryInTheirOrderOnlyWhenSet
     loaded.Render = 0;
     loaded.LastError.clear();
     loaded.Failures = 0;
+    loaded.Interval = 0;
+    loaded.ETag.clear();
+    loaded.LastModified.clear();
+    loaded.NoConditional = 0;
+    loaded.RetryAfter.clear();
     loaded.SeenBefore = 0;
     ASSERT_TRUE(SaveData(model_, copy).Ok);
     const std::size_t history = everyKey.find("ChangeHistory=");
@@ -633,19 +648,36 @@ TEST_F(DataFileTest, ListsWithoutTheNewKeysSaveAsTheyWereWritten) {
 
 TEST_F(DataFileTest, NewKeysNeverStopALoadAndUnknownKeysAreSkipped) {
     const struct {
-        const char* line;
+        std::string line;
         std::int32_t linkTargets;
         std::int32_t render;
         std::int32_t failures;
+        std::int32_t interval = 0;
         std::int32_t seenBefore = 0;
     } cases[] = {
-        {"Failures=abc", 0, 0, 0},     {"Failures=-4", 0, 0, 0},
-        {"Failures=", 0, 0, 0},        {"Failures=12", 0, 0, 12},
-        {"LinkTargets=yes", 0, 0, 0},  {"LinkTargets=2", 1, 0, 0},
-        {"Render=1x", 0, 0, 0},        {"Render=-1", 0, 1, 0},
-        {"Future=1", 0, 0, 0},         {"Failures=99999999999", 0, 0, 0},
-        {"SeenBefore=3", 0, 0, 0, 3},  {"SeenBefore=101", 0, 0, 0, MaxSeenBefore},
-        {"SeenBefore=-1", 0, 0, 0, 0}, {"SeenBefore=x", 0, 0, 0, 0},
+        {"Interval=1", 0, 0, 0, 1},
+        {"Interval=35791", 0, 0, 0, 35'791},
+        {"Interval=35792", 0, 0, 0},
+        {"Interval=0", 0, 0, 0},
+        {"Interval=-30", 0, 0, 0},
+        {"Interval=2h", 0, 0, 0},
+        {"ETag=" + std::string(LongestValidator + 1, 'e'), 0, 0, 0},
+        {"ETag=\"a\x1b]0;x\x07\"", 0, 0, 0},
+        {"RetryAfter=9999/99/99 99:99.99", 0, 0, 0},
+        {"Failures=abc", 0, 0, 0},
+        {"Failures=-4", 0, 0, 0},
+        {"Failures=", 0, 0, 0},
+        {"Failures=12", 0, 0, 12},
+        {"LinkTargets=yes", 0, 0, 0},
+        {"LinkTargets=2", 1, 0, 0},
+        {"Render=1x", 0, 0, 0},
+        {"Render=-1", 0, 1, 0},
+        {"Future=1", 0, 0, 0},
+        {"Failures=99999999999", 0, 0, 0},
+        {"SeenBefore=3", 0, 0, 0, 0, 3},
+        {"SeenBefore=101", 0, 0, 0, 0, MaxSeenBefore},
+        {"SeenBefore=-1", 0, 0, 0, 0, 0},
+        {"SeenBefore=x", 0, 0, 0, 0, 0},
     };
     for (const auto& c : cases) {
         const DataFileResult result = Load(OneWatch({"Address=http://a/", c.line, "Manual=1"}));
@@ -653,6 +685,9 @@ TEST_F(DataFileTest, NewKeysNeverStopALoadAndUnknownKeysAreSkipped) {
         EXPECT_EQ(Only().LinkTargets, c.linkTargets) << c.line;
         EXPECT_EQ(Only().Render, c.render) << c.line;
         EXPECT_EQ(Only().Failures, c.failures) << c.line;
+        EXPECT_EQ(Only().Interval, c.interval) << c.line;
+        EXPECT_EQ(Only().ETag, "") << c.line;
+        EXPECT_EQ(Only().RetryAfter, "") << c.line;
         EXPECT_EQ(Only().SeenBefore, c.seenBefore) << c.line;
         EXPECT_EQ(Only().Manual, 1) << "the lines after it are read: " << c.line;
     }
@@ -660,22 +695,17 @@ TEST_F(DataFileTest, NewKeysNeverStopALoadAndUnknownKeysAreSkipped) {
 
 TEST(ProcessLoadParameterTest, FirstMatchingPrefixDecides) {
     const std::pair<std::string_view, int> cases[] = {
-        {"Address=x", 1},        {"AddressMD5=", 2},
-        {"ScanType=0", 3},       {"LastScan=", 4},
-        {"LastChange=", 5},      {"MD5=", 6},
-        {"BeforeSize=1", 7},     {"AfterSize=1", 8},
-        {"Description=", 9},     {"OriginalSize=1", 10},
-        {"Keyword=k", 11},       {"Changed=1", 12},
-        {"Manual=0", 13},        {"Added=", 14},
-        {"BeforeChange=", 15},   {"BeforeChangeX", 15},
-        {"ChangeHistory=x", 16}, {"ChangeHistoryanything", 16},
-        {"Region=#a", 17},       {"Exclude=", 18},
-        {"Ignore=x", 19},        {"LinkTargets=1", 20},
-        {"Render=0", 21},        {"LastError=", 22},
-        {"Failures=2", 23},      {"SeenBefore=2", 24},
-        {"Region", 0},           {"Address", 0},
-        {"address=x", 0},        {" Address=x", 0},
-        {"ScanType", 0},         {"", 0},
+        {"Address=x", 1},       {"AddressMD5=", 2},      {"ScanType=0", 3},
+        {"LastScan=", 4},       {"LastChange=", 5},      {"MD5=", 6},
+        {"BeforeSize=1", 7},    {"AfterSize=1", 8},      {"Description=", 9},
+        {"OriginalSize=1", 10}, {"Keyword=k", 11},       {"Changed=1", 12},
+        {"Manual=0", 13},       {"Added=", 14},          {"BeforeChange=", 15},
+        {"BeforeChangeX", 15},  {"ChangeHistory=x", 16}, {"ChangeHistoryanything", 16},
+        {"Region=#a", 17},      {"Exclude=", 18},        {"Ignore=x", 19},
+        {"LinkTargets=1", 20},  {"Render=0", 21},        {"LastError=", 22},
+        {"Failures=2", 23},     {"Interval=30", 24},     {"SeenBefore=2", 29},
+        {"Region", 0},          {"Address", 0},          {"address=x", 0},
+        {" Address=x", 0},      {"ScanType", 0},         {"", 0},
         {"Unknown=1", 0}};
     for (const auto& [line, code] : cases) {
         EXPECT_EQ(ProcessLoadParameter(line), code) << line;

@@ -173,9 +173,12 @@ protected:
         ports.Sounds = &sounds;
         ports.Shell = &shell;
         ports.Tray = &tray;
-        ports.AutoScanTimer = &autoScanTimer;
         ports.Notices = &notifier;
-        workspace = std::make_unique<Workspace>(paths, WorkspacePorts{&clock});
+        // One Auto Scan timer serves one workspace at a time: the old one lets go of it first.
+        window.reset();
+        workspace.reset();
+        workspace = std::make_unique<Workspace>(
+            paths, WorkspacePorts{.Time = &clock, .AutoScanTimer = &autoScanTimer});
         window =
             std::make_unique<TfrmMain>(StartupOptions::FromArguments(arguments), *workspace, ports);
     }

@@ -22,6 +22,13 @@ struct PageReply {
     int DelayMs = 0;
     std::string Location;
     std::string ContentType = "text/html";
+    // Further headers of the reply, by name.
+    std::map<std::string, std::string> Headers{};
+
+    PageReply With(const std::string& name, const std::string& value) && {
+        Headers[name] = value;
+        return std::move(*this);
+    }
 
     static PageReply Ok(std::string body, int delayMs = 0) {
         return {200, std::move(body), delayMs, {}};
@@ -119,6 +126,9 @@ private:
         response.status = reply.Status;
         if (!reply.Location.empty()) {
             response.set_header("Location", reply.Location);
+        }
+        for (const auto& [name, value] : reply.Headers) {
+            response.set_header(name, value);
         }
         response.set_content(reply.Body, reply.ContentType);
         --atOnce_;

@@ -328,5 +328,104 @@ TEST_F(ListOnDiskTest, AListWithChangesOfItsOwnIsNotScannedOverANewerFile) {
     EXPECT_EQ(workspace.Model().Tab(0).Name, "mine");
 }
 
+// Another program saves the list while a scan runs here: it is told once the scan has ended.
+TEST_F(ListOnDiskTest, AChangeOnDiskDuringAScanIsToldWhenTheScanEnds) {
+    server.SetReplies("/p", {PageReply::Ok("<p>one</p>", 1500)});
+    QSignalSpy changed(&workspace, &Workspace::FileChangedOnDisk);
+    QSignalSpy finished(&workspace, &Workspace::ScanFinished);
+    ASSERT_TRUE(workspace.ScanAll().Ok);
+    std::ofstream(list, std::ios::app) << "\r\n";
+    EXPECT_FALSE(changed.wait(DataFileWatcher::SettleMs * 3)) << "not in the middle of the scan";
+    ASSERT_TRUE(finished.count() > 0 || finished.wait(10000));
+    EXPECT_TRUE(changed.count() > 0 || changed.wait(5000));
+}
+
+// A newer file that cannot be read whole leaves a list half read: it is not scanned.
+TEST_F(ListOnDiskTest, ANewerFileThatCannotBeReadIsNotScanned) {
+    std::ofstream(list, std::ios::app)
+        << "$Broken\r\n{\r\nAddress=" << server.Url("/q") << "\r\nScanType=x\r\n}\r\n";
+    const Result scan = workspace.ScanAll();
+    EXPECT_FALSE(scan.Ok);
+    EXPECT_FALSE(scan.Error.empty());
+    EXPECT_FALSE(workspace.IsBusy());
+    QTest::qWait(200);
+    EXPECT_EQ(server.TotalHits(), 0);
+}
+
+// Only the watches whose time has come are fetched; the others keep every field.
+TEST_F(ScanOutcomeTest, ADueScanFetchesOnlyTheWatchesWhoseTimeHasCome) {
+    server.SetBody("/due", "<p>due</p>");
+    server.SetBody("/later", "<p>later</p>");
+    server.SetBody("/default", "<p>default</p>");
+    clock.Set({2026, 5, 10, 12, 0, 0});
+    const auto checked = [&](const std::string& path, const char* lastScan, int interval) {
+        TWatch watch = PageWatch(server.Url(path));
+        watch.Added = "2026/01/01 00:00.00";
+        watch.LastScan = lastScan;
+        watch.Interval = interval;
+        return watch;
+    };
+    Append(checked("/due", "2026/05/10 09:00.00", 120));
+    Append(checked("/later", "2026/05/10 11:00.00", 120));
+    Append(checked("/default", "2026/05/10 11:00.00", 0)); // 15 minutes
+    const TWatch later = WatchAt(2);
+    EXPECT_EQ(workspace.DueWatches(), 2);
+    EXPECT_TRUE(workspace.HasOwnIntervals());
+
+    QSignalSpy finished(&workspace, &Workspace::ScanFinished);
+    ASSERT_TRUE(workspace.ScanDue().Ok);
+    ASSERT_TRUE(finished.wait(10000));
+    EXPECT_EQ(server.Hits("/due"), 1);
+    EXPECT_EQ(server.Hits("/later"), 0);
+    EXPECT_EQ(server.Hits("/default"), 1);
+    EXPECT_EQ(WatchAt(2), later);
+    EXPECT_EQ(WatchAt(1).LastScan, "2026/05/10 12:00.00");
+    EXPECT_EQ(workspace.DueWatches(), 0);
+
+    // The next due scan leaves all three alone; a full scan fetches every one.
+    ASSERT_TRUE(workspace.ScanDue().Ok);
+    ASSERT_TRUE(finished.wait(10000));
+    EXPECT_EQ(server.TotalHits(), 2);
+    ASSERT_TRUE(Scan());
+    EXPECT_EQ(server.TotalHits(), 5);
+}
+
+// The reply's validators go back with the next scan's request; a 304 then renews the check and
+// touches nothing else, and a server that asks for a pause is left alone until then by any scan.
+TEST_F(ScanOutcomeTest, UnchangedPagesAreAskedForConditionallyAndPausesAreKept) {
+    server.SetReplies("/p", {PageReply::Ok("<p>one</p>").With("ETag", "\"v1\""),
+                             PageReply::Error(304, ""),
+                             PageReply::Error(429, "busy").With("Retry-After", "3600"),
+                             PageReply::Ok("<p>two</p>")});
+    Append(PageWatch(server.Url("/p")));
+    clock.Set({2026, 5, 10, 12, 0, 0});
+    ASSERT_TRUE(Scan());
+    EXPECT_EQ(WatchAt(1).ETag, "\"v1\"");
+    const TWatch first = WatchAt(1);
+
+    clock.Set({2026, 5, 10, 12, 30, 0});
+    ASSERT_TRUE(Scan());
+    TWatch renewed = first;
+    renewed.LastScan = "2026/05/10 12:30.00";
+    EXPECT_EQ(WatchAt(1), renewed) << "a 304 renews the check only";
+    EXPECT_EQ(workspace.FailedFetches(), 0);
+    EXPECT_EQ(workspace.TotalChanges(), 0);
+
+    ASSERT_TRUE(Scan());
+    EXPECT_EQ(WatchAt(1).RetryAfter, "2026/05/10 13:30.00");
+    EXPECT_NE(WatchAt(1).LastError.find("not asked again before 2026/05/10 13:30.00"),
+              std::string::npos)
+        << WatchAt(1).LastError;
+    clock.Set({2026, 5, 10, 13, 29, 59});
+    ASSERT_TRUE(Scan());
+    EXPECT_EQ(server.Hits("/p"), 3) << "not asked before the time it gave";
+    clock.Set({2026, 5, 10, 13, 30, 1});
+    ASSERT_TRUE(Scan());
+    EXPECT_EQ(server.Hits("/p"), 4);
+    EXPECT_EQ(workspace.TotalChanges(), 1);
+    EXPECT_EQ(WatchAt(1).RetryAfter, "");
+    EXPECT_EQ(WatchAt(1).ETag, "") << "the new version sent none";
+}
+
 } // namespace
 } // namespace zelmox::test

@@ -82,6 +82,7 @@ TEST_F(WorkspaceTest, WhatReshapesTheListIsRefusedWhileItIsBusy) {
         {"merge", [&] { return Result(workspace.Merge(list)); }},
         {"close", [&] { return workspace.Close(); }},
         {"add", [&] { return workspace.AddWatch(PageWatch("/srv/manual", 1)); }},
+        {"add as imported", [&] { return workspace.AddWatchAsImported(PageWatch("/srv/i")); }},
         {"edit", [&] { return workspace.EditWatch(0, 1, PageWatch("/srv/other")); }},
         {"delete watch", [&] { return workspace.DeleteWatch(0, 1); }},
         {"add section", [&] { return workspace.AddSection("Third"); }},
@@ -113,9 +114,11 @@ TEST_F(WorkspaceTest, WhatReshapesTheListIsRefusedWhileItIsBusy) {
         EXPECT_EQ(workspace.Model().TabCount(), sections);
         EXPECT_FALSE(std::filesystem::exists(exported));
         // A second scan is refused as one, with its message; an add or an import is just busy.
-        const Result scan = workspace.ScanAll();
-        EXPECT_EQ(scan.RefusedWhileBusy, activity != Activity::Scanning);
-        EXPECT_EQ(scan.Error, activity == Activity::Scanning ? Scanner::AlreadyRunningMessage : "");
+        for (const Result& scan : {workspace.ScanAll(), workspace.ScanDue()}) {
+            EXPECT_EQ(scan.RefusedWhileBusy, activity != Activity::Scanning);
+            EXPECT_EQ(scan.Error,
+                      activity == Activity::Scanning ? Scanner::AlreadyRunningMessage : "");
+        }
         // Clearing marks and renaming reshape nothing.
         workspace.ClearAll();
         workspace.RenameSection(1, "Renamed");

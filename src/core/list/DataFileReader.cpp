@@ -1,3 +1,4 @@
+#include "core/base/StampTime.h"
 #include "core/list/DataFile.h"
 
 #include <algorithm>
@@ -45,15 +46,21 @@ enum LoadKey : int {
     KeyRender = 21,
     KeyLastError = 22,
     KeyFailures = 23,
-    KeySeenBefore = 24,
+    KeyInterval = 24,
+    KeyETag = 25,
+    KeyLastModified = 26,
+    KeyNoConditional = 27,
+    KeyRetryAfter = 28,
+    KeySeenBefore = 29,
 };
 
 // Tested in this order: the first prefix a line begins with decides.
-constexpr std::array<std::string_view, 24> LoadKeyPrefixes = {
-    "Address=",    "AddressMD5=",  "ScanType=",    "LastScan=",     "LastChange=", "MD5=",
-    "BeforeSize=", "AfterSize=",   "Description=", "OriginalSize=", "Keyword=",    "Changed=",
-    "Manual=",     "Added=",       "BeforeChange", "ChangeHistory", "Region=",     "Exclude=",
-    "Ignore=",     "LinkTargets=", "Render=",      "LastError=",    "Failures=",   "SeenBefore="};
+constexpr std::array<std::string_view, 29> LoadKeyPrefixes = {
+    "Address=",    "AddressMD5=",   "ScanType=",      "LastScan=",     "LastChange=", "MD5=",
+    "BeforeSize=", "AfterSize=",    "Description=",   "OriginalSize=", "Keyword=",    "Changed=",
+    "Manual=",     "Added=",        "BeforeChange",   "ChangeHistory", "Region=",     "Exclude=",
+    "Ignore=",     "LinkTargets=",  "Render=",        "LastError=",    "Failures=",   "Interval=",
+    "ETag=",       "LastModified=", "NoConditional=", "RetryAfter=",   "SeenBefore="};
 
 constexpr const char* UnknownStamp = "<unknown>";
 
@@ -351,6 +358,21 @@ private:
         case KeyFailures:
             watch.Failures = std::max(ParseInteger(value).value_or(0), 0);
             break;
+        case KeyInterval:
+            watch.Interval = IntervalMinutes(value);
+            break;
+        case KeyETag:
+            watch.ETag = Validator(value);
+            break;
+        case KeyLastModified:
+            watch.LastModified = Validator(value);
+            break;
+        case KeyNoConditional:
+            watch.NoConditional = Switch(value);
+            break;
+        case KeyRetryAfter:
+            watch.RetryAfter = ParseTimeStamp(value) ? value : std::string();
+            break;
         case KeySeenBefore:
             watch.SeenBefore = std::clamp(ParseInteger(value).value_or(0), 0, MaxSeenBefore);
             break;
@@ -364,6 +386,23 @@ private:
     // reads as off.
     static std::int32_t Switch(const std::string& value) {
         return ParseInteger(value).value_or(0) != 0 ? 1 : 0;
+    }
+
+    // An interval the window could not have set (none, negative, past the longest) leaves the
+    // watch at the settings' interval rather than stopping the load.
+    static std::int32_t IntervalMinutes(const std::string& value) {
+        const std::int32_t minutes = ParseInteger(value).value_or(0);
+        return minutes > 0 && minutes <= LongestWatchInterval ? minutes : 0;
+    }
+
+    // A validator is sent back in a request header: one a hand-edited list made long or gave a
+    // control character is dropped, and the page is then fetched whole.
+    static std::string Validator(const std::string& value) {
+        const bool clean = value.size() <= LongestValidator &&
+                           std::none_of(value.begin(), value.end(), [](char c) {
+                               return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+                           });
+        return clean ? value : std::string();
     }
 
     // Only loading converts older stamps; a merge takes them as they are.

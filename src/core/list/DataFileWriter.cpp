@@ -79,6 +79,11 @@ public:
         KeyIfSet("Render=", w.Render);
         KeyIfSet("LastError=", w.LastError);
         KeyIfSet("Failures=", w.Failures);
+        KeyIfSet("Interval=", w.Interval);
+        KeyIfSet("ETag=", w.ETag);
+        KeyIfSet("LastModified=", w.LastModified);
+        KeyIfSet("NoConditional=", w.NoConditional);
+        KeyIfSet("RetryAfter=", w.RetryAfter);
         KeyIfSet("SeenBefore=", w.SeenBefore);
         Line("}");
         Flush();

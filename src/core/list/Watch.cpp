@@ -26,6 +26,18 @@ void ResetWatch(TWatchObject& object) {
     object.Highlighted = false;
 }
 
+void StartWatchAfresh(TWatch& watch, const std::string& stamp) {
+    watch.Added = stamp;
+    watch.LastScan = "n/a";
+    watch.LastChange = "n/a";
+    watch.MD5.clear();
+    watch.BeforeSize = 0;
+    watch.AfterSize = 0;
+    watch.ETag.clear();
+    watch.LastModified.clear();
+    watch.RetryAfter.clear();
+}
+
 void AddChangeHistory(TWatchObject& object, const std::string& stamp) {
     if (object.ChangeHistory.size() == MaxChangeHistory) {
         object.ChangeHistory.erase(object.ChangeHistory.begin());

@@ -11,6 +11,12 @@ namespace zelmox {
 inline constexpr std::int32_t ChangedFailed = 999;
 inline constexpr std::int32_t MaxChangeLevel = 4;
 inline constexpr std::size_t MaxChangeHistory = 20;
+// The longest interval of a watch of its own, in minutes: the longest Auto Scan interval.
+inline constexpr std::int32_t LongestWatchInterval = 35'791;
+// The longest validator (ETag, Last-Modified) kept and sent back. Real ones are a few dozen bytes;
+// a longer one is a server's mistake or a trap, and is dropped rather than cut, since a cut one
+// would never match.
+inline constexpr std::size_t LongestValidator = 256;
 // The most kept versions a watch looks back over for a page that came back.
 inline constexpr std::int32_t MaxSeenBefore = 100;
 
@@ -53,6 +59,16 @@ struct TWatch {
     std::string LastError;
     // Failed scans in a row.
     std::int32_t Failures = 0;
+    // Minutes between two checks of this watch; 0 for the Auto Scan interval of the settings.
+    std::int32_t Interval = 0;
+    // The validators of the last version fetched, which the next request sends back so that an
+    // unchanged page is not sent again; 1 in NoConditional asks plainly, for servers that answer
+    // such requests wrongly.
+    std::string ETag;
+    std::string LastModified;
+    std::int32_t NoConditional = 0;
+    // The server asked (429 or 503 with Retry-After) not to be asked again before this time stamp.
+    std::string RetryAfter;
     // When above 0: a page that is one of the watch's last SeenBefore kept versions again is no
     // change (pages that flip between states).
     std::int32_t SeenBefore = 0;
@@ -73,6 +89,10 @@ struct TWatchObject {
 // Empties the identity and scan state of a watch; Added, BeforeChange, the lists and the filters
 // stay.
 void ResetWatch(TWatchObject& object);
+
+// A watch given a new address or scan type is a new watch from the time stamp on: nothing its old
+// page gave (digest, sizes, times, the server's validators and pause) carries over.
+void StartWatchAfresh(TWatch& watch, const std::string& stamp);
 
 // Appends a change time stamp, dropping the oldest entry when exactly 20 are held.
 void AddChangeHistory(TWatchObject& object, const std::string& stamp);

@@ -10,6 +10,7 @@
 #include "ui/common/FieldLabel.h"
 #include "ui/common/FixedSizeWindow.h"
 #include "ui/common/Ports.h"
+#include "ui/dialogs/CheckEveryField.h"
 #include "ui/dialogs/VisibleTextPanel.h"
 
 #include <QButtonGroup>
@@ -141,6 +142,8 @@ void TfrmAddWatch::BuildControls() {
     cbRender_ = new QCheckBox(QStringLiteral("Run the page's &scripts"));
     cbRender_->setObjectName(QStringLiteral("cbRender"));
     layout->addWidget(cbRender_);
+    checkEvery_ = new CheckEveryField;
+    layout->addWidget(checkEvery_);
     // For pages that flip between states: coming back to a recent version is no change.
     auto* seenBefore = new QHBoxLayout;
     auto* seenLabel =
@@ -234,6 +237,7 @@ void TfrmAddWatch::Fill(const TWatch& watch) {
     pFilters_->Fill(watch);
     cbManual_->setChecked(watch.Manual == 1);
     cbRender_->setChecked(watch.Render == 1);
+    checkEvery_->SetMinutes(watch.Interval);
     seSeenBefore_->setValue(watch.SeenBefore);
     // With its keywords in place, a keyword watch can be confirmed as it stands.
     rbScanType1Click();
@@ -249,6 +253,7 @@ void TfrmAddWatch::ReadResult(TWatch& watch) const {
     watch.Address = StoreText(ePageAddress_->text());
     watch.Manual = cbManual_->isChecked() ? 1 : 0;
     watch.Render = cbRender_->isChecked() ? 1 : 0;
+    watch.Interval = checkEvery_->Minutes();
     watch.SeenBefore = seSeenBefore_->value();
     watch.ScanType = CheckedScanType();
     watch.Keyword.clear();
@@ -441,12 +446,7 @@ TWatch ExecuteEditWatch(const TWatch& watch, const TSettings& settings, ContentS
     TWatch edited = watch;
     dialog.ReadResult(edited);
     if (edited.Address != watch.Address || edited.ScanType != watch.ScanType) {
-        edited.Added = GetTimeStamp(clock);
-        edited.LastScan = "n/a";
-        edited.LastChange = "n/a";
-        edited.MD5.clear();
-        edited.BeforeSize = 0;
-        edited.AfterSize = 0;
+        StartWatchAfresh(edited, GetTimeStamp(clock));
     }
     edited.AddressMD5 = ComputeAddressMD5(edited);
     return edited;

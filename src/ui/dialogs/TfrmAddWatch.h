@@ -21,6 +21,7 @@ class QWidget;
 namespace zelmox {
 
 struct TSettings;
+class CheckEveryField;
 class VisibleTextPanel;
 
 // The add/edit watch dialog: address, description, detection method, keywords or the visible
@@ -83,6 +84,7 @@ private:
     VisibleTextPanel* pFilters_ = nullptr;
     QCheckBox* cbManual_ = nullptr;
     QCheckBox* cbRender_ = nullptr;
+    CheckEveryField* checkEvery_ = nullptr;
     QSpinBox* seSeenBefore_ = nullptr;
     QLabel* checking_ = nullptr;
     QPushButton* BitBtn1_ = nullptr;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scan/AutoScanSchedule.h"
+#include "workspace/AutoScanSchedule.h"
 
 #include <QDialog>
 #include <cstdint>

@@ -1,6 +1,5 @@
 #include "ui/main/AutoScanCommands.h"
 
-#include "scan/QtIntervalTimer.h"
 #include "ui/dialogs/TfrmCustomInterval.h"
 #include "ui/main/MainView.h"
 #include "ui/main/ScanSounds.h"
@@ -14,30 +13,28 @@
 
 namespace zelmox {
 
-namespace {
-
-IntervalTimer& TimerOrOwn(IntervalTimer* timer, std::unique_ptr<IntervalTimer>& own) {
-    if (timer == nullptr) {
-        own = std::make_unique<QtIntervalTimer>();
-        return *own;
-    }
-    return *timer;
-}
-
-} // namespace
-
 AutoScanCommands::AutoScanCommands(Workspace& workspace, UserPrompts& prompts, MainView& view,
-                                   TrayCommands& tray, ScanSounds& sounds, IntervalTimer* timer,
-                                   QToolButton* tbAutoScan)
+                                   TrayCommands& tray, ScanSounds& sounds, QToolButton* tbAutoScan)
     : QObject(tbAutoScan), workspace_(workspace), prompts_(prompts), view_(view), tray_(tray),
-      sounds_(sounds),
-      schedule_(
-          TimerOrOwn(timer, ownTimer_), [this] { return timedScan_ || workspace_.IsBusy(); },
-          [this] { timerAutoScanTimer(); }) {
+      sounds_(sounds), schedule_(workspace.AutoScan()) {
+    // Until the radar of a timed scan has stopped, its finished sound may still be playing.
+    connect(&workspace_, &Workspace::AutoScanDue, this, [this] {
+        if (!timedScan_) {
+            timerAutoScanTimer();
+        }
+    });
     BuildIntervalMenu(tbAutoScan);
     tbAutoScan->setMenu(puAutoScan_);
     tbAutoScan->setPopupMode(QToolButton::MenuButtonPopup);
     connect(tbAutoScan, &QToolButton::clicked, this, &AutoScanCommands::tbAutoScanClick);
+}
+
+bool AutoScanCommands::IsOn() const {
+    return schedule_.IsOn();
+}
+
+std::int32_t AutoScanCommands::Interval() const {
+    return schedule_.Interval();
 }
 
 void AutoScanCommands::BuildIntervalMenu(QWidget* parent) {
@@ -95,7 +92,7 @@ void AutoScanCommands::timerAutoScanTimer() {
     timedScan_ = true;
     tray_.Icon().SetRadar(true);
     // A scan refused (the data file locked by another program) ends at once, without sounds.
-    if (!StartScan(workspace_, view_, true)) {
+    if (!StartTimedScan(workspace_, view_)) {
         tray_.Icon().SetRadar(false);
         timedScan_ = false;
     }

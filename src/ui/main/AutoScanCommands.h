@@ -1,10 +1,9 @@
 #pragma once
 
-#include "scan/AutoScanSchedule.h"
+#include "workspace/AutoScanSchedule.h"
 
 #include <QObject>
 #include <array>
-#include <memory>
 
 class QAction;
 class QMenu;
@@ -24,13 +23,13 @@ class AutoScanCommands : public QObject {
     Q_OBJECT
 
 public:
-    // timer is the port, or null for a QTimer. The interval menu goes on the button.
+    // The schedule is the workspace's. The interval menu goes on the button.
     AutoScanCommands(Workspace& workspace, UserPrompts& prompts, MainView& view, TrayCommands& tray,
-                     ScanSounds& sounds, IntervalTimer* timer, QToolButton* tbAutoScan);
+                     ScanSounds& sounds, QToolButton* tbAutoScan);
 
     QMenu* IntervalMenu() const { return puAutoScan_; }
-    bool IsOn() const { return schedule_.IsOn(); }
-    std::int32_t Interval() const { return schedule_.Interval(); }
+    bool IsOn() const;
+    std::int32_t Interval() const;
     // The interval read from the settings file: the timer takes it and its item is checked.
     void SettingsLoaded(std::int32_t interval);
 
@@ -53,8 +52,7 @@ private:
     MainView& view_;
     TrayCommands& tray_;
     ScanSounds& sounds_;
-    std::unique_ptr<IntervalTimer> ownTimer_;
-    AutoScanSchedule schedule_;
+    AutoScanSchedule& schedule_;
     QMenu* puAutoScan_ = nullptr;
     std::array<QAction*, IntervalChoices.size()> items_{};
     int checked_ = 0;

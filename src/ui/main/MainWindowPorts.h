@@ -1,6 +1,5 @@
 #pragma once
 
-#include "scan/IntervalTimer.h"
 #include "ui/common/Ports.h"
 #include "workspace/DesktopNotice.h"
 
@@ -13,7 +12,6 @@ struct MainWindowPorts {
     SoundPlayer* Sounds = nullptr;
     ShellOpener* Shell = nullptr;
     TrayIcon* Tray = nullptr;
-    IntervalTimer* AutoScanTimer = nullptr;
     Notifier* Notices = nullptr;
 };
 

@@ -9,5 +9,7 @@ class Workspace;
 // start (a scan already runs, an add or an import runs, another program holds the list). True
 // when it started.
 bool StartScan(Workspace& workspace, MainView& view, bool allSections);
+// The same for the scan of an Auto Scan tick.
+bool StartTimedScan(Workspace& workspace, MainView& view);
 
 } // namespace zelmox

@@ -6,8 +6,10 @@
 
 namespace zelmox {
 
-SectionTableModel::SectionTableModel(const Section& section, QObject* parent)
-    : QAbstractTableModel(parent), section_(section), rows_(section.RowCount() - 1) {}
+SectionTableModel::SectionTableModel(const Section& section, NextCheckText nextCheck,
+                                     QObject* parent)
+    : QAbstractTableModel(parent), section_(section), nextCheck_(std::move(nextCheck)),
+      rows_(section.RowCount() - 1) {}
 
 int SectionTableModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : rows_;
@@ -36,6 +38,10 @@ QVariant SectionTableModel::data(const QModelIndex& index, int role) const {
         if (role == Qt::AccessibleTextRole) {
             return StatusWords(row.Object);
         }
+    }
+    if (role == Qt::ToolTipRole && index.column() == ColLastCheck && nextCheck_ &&
+        row.HoldsWatch()) {
+        return nextCheck_(row.Object.Watch);
     }
     if (role == WatchRole) {
         return QVariant::fromValue(static_cast<const void*>(&row));

@@ -3,6 +3,7 @@
 #include "core/list/Section.h"
 
 #include <QAbstractTableModel>
+#include <functional>
 
 namespace zelmox {
 
@@ -19,7 +20,10 @@ public:
     // The most characters of a failure's reason in the status cell's tooltip.
     static constexpr std::size_t LongestTipReason = 300;
 
-    explicit SectionTableModel(const Section& section, QObject* parent = nullptr);
+    // nextCheck words when a watch is next due, for the tooltip of its "Last Check" cell.
+    using NextCheckText = std::function<QString(const TWatch&)>;
+    explicit SectionTableModel(const Section& section, NextCheckText nextCheck = {},
+                               QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -47,6 +51,7 @@ private:
     static QString StatusWords(const TWatchObject& object);
 
     const Section& section_;
+    NextCheckText nextCheck_;
     // The row count the views know of; the section's may run ahead until they are told.
     int rows_;
 };

@@ -2,6 +2,7 @@
 
 #include "ui/common/DisplayText.h"
 #include "ui/main/Images.h"
+#include "ui/main/NextCheck.h"
 #include "ui/main/SectionGrid.h"
 #include "ui/main/SectionTabBar.h"
 #include "ui/main/SectionTableModel.h"
@@ -65,7 +66,8 @@ QWidget* SectionTabs::MakePage(int tabIndex) {
     page->setProperty("slot", section.Slot());
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* tableModel = new SectionTableModel(section, page);
+    auto* tableModel = new SectionTableModel(
+        section, [this](const TWatch& watch) { return NextCheckTip(workspace_, watch); }, page);
     auto* grid = new SectionGrid(tableModel, delegate_, section.Slot() == 0, page);
     grid->setObjectName(section.Slot() == 0 ? QStringLiteral("sg1")
                                             : QStringLiteral("sg%1").arg(section.Slot() + 1));

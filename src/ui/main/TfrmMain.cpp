@@ -117,9 +117,8 @@ void TfrmMain::MakeCommands(const MainWindowPorts& ports) {
     menuBar()->addMenu(helpMenu_);
     watchCommands_ = new WatchCommands(workspace_, *prompts_, *this, help, this);
     sectionCommands_ = new SectionCommands(workspace_, *prompts_, *this, *shell_, this);
-    autoScanCommands_ =
-        new AutoScanCommands(workspace_, *prompts_, *this, *trayCommands_, *scanSounds_,
-                             ports.AutoScanTimer, buttons_.tbAutoScan);
+    autoScanCommands_ = new AutoScanCommands(workspace_, *prompts_, *this, *trayCommands_,
+                                             *scanSounds_, buttons_.tbAutoScan);
 
     connect(trayCommands_, &TrayCommands::RestoreRequested, this, &TfrmMain::RestoreFromTray);
     connect(trayCommands_, &TrayCommands::AutoScanToggled, autoScanCommands_,

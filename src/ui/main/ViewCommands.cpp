@@ -5,6 +5,7 @@
 #include "ui/common/DisplayText.h"
 #include "ui/main/ControlState.h"
 #include "ui/main/MainView.h"
+#include "ui/main/NextCheck.h"
 #include "ui/main/PopupMenu.h"
 #include "ui/notices/NoticeText.h"
 #include "ui/viewers/TfrmComparison.h"
@@ -148,7 +149,9 @@ void ViewCommands::sbInfoClick() {
     if (const WatchRow* row = SelectedRow()) {
         SnapshotStore& snapshots = workspace_.Snapshots();
         ShowWatchInformation(row->Object, snapshots.Folder(), snapshots.Usage(row->Object.Watch),
-                             view_.DialogParent());
+                             view_.DialogParent(),
+                             row->HoldsWatch() ? NextCheckStamp(workspace_, row->Object.Watch)
+                                               : std::string());
     }
 }
 

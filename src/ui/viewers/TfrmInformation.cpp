@@ -85,7 +85,8 @@ QLabel* MakeLabel(const QString& caption, QWidget* buddy) {
 } // namespace
 
 TfrmInformation::TfrmInformation(const TWatchObject& object, const std::string& dataFolder,
-                                 const HistoryUsage& usage, QWidget* parent)
+                                 const HistoryUsage& usage, QWidget* parent,
+                                 const std::string& nextCheck)
     : QDialog(parent) {
     setObjectName(QStringLiteral("frmInformation"));
     setWindowTitle(QStringLiteral("Information"));
@@ -107,6 +108,9 @@ TfrmInformation::TfrmInformation(const TWatchObject& object, const std::string& 
     int row = 0;
     std::vector<InformationLine> lines = WatchInformation(object, dataFolder);
     lines.push_back(VersionsLine(usage, QLocale().decimalPoint().toStdString()));
+    if (!nextCheck.empty()) {
+        lines.push_back({"Next Check", nextCheck});
+    }
     for (InformationLine& line : FilterAndErrorLines(object.Watch)) {
         lines.push_back(std::move(line));
     }
@@ -155,8 +159,9 @@ TfrmInformation::TfrmInformation(const TWatchObject& object, const std::string& 
 }
 
 void ShowWatchInformation(const TWatchObject& object, const std::string& dataFolder,
-                          const HistoryUsage& usage, QWidget* parent) {
-    TfrmInformation page(object, dataFolder, usage, parent);
+                          const HistoryUsage& usage, QWidget* parent,
+                          const std::string& nextCheck) {
+    TfrmInformation page(object, dataFolder, usage, parent, nextCheck);
     page.exec();
 }
 

@@ -206,6 +206,14 @@ TEST_F(CliTest, WrongCommandLinesExitWithTwo) {
         {"import", file, file, "--lock-wait", "-1"},
         {"import", file, file, "--scan-type", "3"},
         {"list", file, "--append"},
+        {"add", file, "http://a/", "--every", "0m"},
+        {"add", file, "http://a/", "--every", "2w"},
+        {"add", file, "http://a/", "--every", "35792m"},
+        {"set", file, "#1", "--every", "-1h"},
+        {"set", file, "#1", "--every"},
+        {"set", file},
+        {"remove", file, "#1", "--description", "x"},
+        {"scan", file, "--every", "1h"},
     };
     for (const auto& arguments : wrong) {
         const CliResult result = Run(arguments);

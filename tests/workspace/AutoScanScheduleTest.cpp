@@ -1,4 +1,4 @@
-#include "scan/AutoScanSchedule.h"
+#include "workspace/AutoScanSchedule.h"
 
 #include "FakeTimer.h"
 
@@ -85,6 +85,19 @@ TEST(AutoScanScheduleTest, TicksEveryIntervalSkippingBusyOnesAndRestartingOnlyFo
     EXPECT_EQ(schedule.Interval(), Longest) << "999 days";
     EXPECT_EQ(after(9'000'000), 5);
     EXPECT_FALSE(schedule.IsOn()) << "choosing an interval does not switch it on";
+
+    // While some watch has an interval of its own the timer looks every minute, whatever the
+    // Auto Scan interval; a new Auto Scan interval then leaves the minute's count alone.
+    schedule.SetInterval(900'000);
+    EXPECT_TRUE(schedule.Toggle());
+    schedule.SetCheckEveryMinute(true);
+    EXPECT_EQ(after(59'999), 5);
+    EXPECT_EQ(after(1), 6);
+    schedule.SetInterval(1'800'000);
+    EXPECT_EQ(after(60'000), 7);
+    schedule.SetCheckEveryMinute(false);
+    EXPECT_EQ(after(1'799'999), 7);
+    EXPECT_EQ(after(1), 8);
 }
 
 } // namespace

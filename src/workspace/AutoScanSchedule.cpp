@@ -1,4 +1,4 @@
-#include "scan/AutoScanSchedule.h"
+#include "workspace/AutoScanSchedule.h"
 
 #include <algorithm>
 
@@ -57,7 +57,7 @@ bool AutoScanSchedule::Toggle() {
         timer_.Stop();
         return false;
     }
-    timer_.Start(interval_);
+    timer_.Start(Period());
     return true;
 }
 
@@ -66,9 +66,20 @@ void AutoScanSchedule::SetInterval(std::int64_t milliseconds) {
     if (interval == interval_) {
         return;
     }
+    const std::int32_t period = Period();
     interval_ = interval;
+    if (timer_.IsActive() && Period() != period) {
+        timer_.Start(Period());
+    }
+}
+
+void AutoScanSchedule::SetCheckEveryMinute(bool on) {
+    if (on == everyMinute_) {
+        return;
+    }
+    everyMinute_ = on;
     if (timer_.IsActive()) {
-        timer_.Start(interval_);
+        timer_.Start(Period());
     }
 }
 

@@ -65,17 +65,24 @@ public:
     // A different interval restarts the count while on; the interval in force changes nothing.
     // It is kept between the shortest and the longest interval.
     void SetInterval(std::int64_t milliseconds);
+    // While some watch has an interval of its own, the timer ticks every minute, so that each is
+    // checked when it is due; else once every Auto Scan interval, as ever.
+    void SetCheckEveryMinute(bool on);
+    bool ChecksEveryMinute() const { return everyMinute_; }
+    static constexpr std::int32_t MinuteCheck = 60'000;
     // Ticks that started nothing because other work ran.
     int SkippedTicks() const { return skippedTicks_; }
 
 private:
     void Tick();
+    std::int32_t Period() const { return everyMinute_ ? MinuteCheck : interval_; }
 
     IntervalTimer& timer_;
     std::function<bool()> isBusy_;
     std::function<void()> startScan_;
     std::int32_t interval_ = DefaultInterval;
     int skippedTicks_ = 0;
+    bool everyMinute_ = false;
 };
 
 } // namespace zelmox

@@ -1,0 +1,142 @@
+// What conditional requests save and what deciding the due watches costs. Times zelmox-cli
+// scanning pages that send ETags twice (the second scan finds them unchanged), counting the bytes
+// of page the server sent each time, and times deciding which of many watches are due. Run by hand:
+//   build/bench/schedule/schedule_bench [pages=200] [watches=10000]
+#include "BestOf.h"
+#include "workspace/WatchSchedule.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <httplib.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using zelmox::bench::BestOf;
+using zelmox::bench::Clock;
+using zelmox::bench::MillisecondsSince;
+
+double RunCli(const std::vector<std::string>& arguments) {
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments) {
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const auto start = Clock::now();
+    pid_t child = 0;
+    double wallMs = -1;
+    if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        waitpid(child, &status, 0);
+        wallMs = MillisecondsSince(start);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    return wallMs;
+}
+
+std::string Page(int number) {
+    std::string page = "<html><body><h1>Page " + std::to_string(number) + "</h1>";
+    while (page.size() < 100 * 1024) {
+        page += "<p>Terms and conditions that change once a year, if that.</p>\n";
+    }
+    return page + "</body></html>";
+}
+
+void CompareScans(int pages, const std::string& folder) {
+    httplib::Server server;
+    std::atomic<long long> sent{0};
+    server.Get(R"(/page/(\d+))",
+               [&sent](const httplib::Request& request, httplib::Response& response) {
+                   const std::string tag = "\"v" + request.matches[1].str() + "\"";
+                   if (request.get_header_value("If-None-Match") == tag) {
+                       response.status = 304;
+                       return;
+                   }
+                   const std::string body = Page(std::stoi(request.matches[1].str()));
+                   sent += static_cast<long long>(body.size());
+                   response.set_header("ETag", tag);
+                   response.set_content(body, "text/html");
+               });
+    const int port = server.bind_to_any_port("127.0.0.1");
+    std::thread listener([&server] { server.listen_after_bind(); });
+    while (!server.is_running()) {
+        std::this_thread::yield();
+    }
+    const std::string list = folder + "/list.zelmox";
+    {
+        std::ofstream out(list, std::ios::binary);
+        out << "$Bench\r\n";
+        for (int i = 0; i < pages; ++i) {
+            out << "{\r\nAddress=http://127.0.0.1:" << port << "/page/" << i
+                << "\r\nScanType=0\r\nMD5=\r\nChanged=0\r\nManual=0\r\n}\r\n";
+        }
+        out << "\r\n";
+    }
+    const std::vector<std::string> scan = {ZELMOX_CLI_PATH, "scan", list, "--data-dir",
+                                           folder + "/data/"};
+    std::filesystem::create_directories(folder + "/data");
+    const double firstMs = RunCli(scan);
+    const long long firstBytes = sent.exchange(0);
+    const double secondMs = RunCli(scan);
+    const long long secondBytes = sent.load();
+    std::printf("%d pages with ETags: first scan %.0f ms, %lld bytes; second scan %.0f ms, %lld "
+                "bytes (%.1f%% of the bytes, %.0f%% of the time)\n",
+                pages, firstMs, firstBytes, secondMs, secondBytes,
+                firstBytes > 0
+                    ? 100.0 * static_cast<double>(secondBytes) / static_cast<double>(firstBytes)
+                    : 0.0,
+                firstMs > 0 ? 100.0 * secondMs / firstMs : 0.0);
+    server.stop();
+    listener.join();
+}
+
+void TimeDueDecision(int watches) {
+    std::vector<zelmox::TWatch> list(static_cast<std::size_t>(watches));
+    for (int i = 0; i < watches; ++i) {
+        zelmox::TWatch& watch = list[static_cast<std::size_t>(i)];
+        watch.AddressMD5 = std::to_string(i * 7919);
+        watch.Added = "2026/01/01 00:00.00";
+        watch.LastScan = "2026/05/10 1" + std::to_string(i % 10) + ":00.00";
+        watch.Interval = i % 3 == 0 ? 0 : 30 * (i % 48 + 1);
+    }
+    const std::int64_t now = zelmox::CalendarSeconds({2026, 5, 10, 15, 0, 0});
+    int due = 0;
+    const double ms = BestOf(20, [&] {
+        due = 0;
+        for (const zelmox::TWatch& watch : list) {
+            due += zelmox::WatchSchedule::IsDue(
+                       watch, now, zelmox::WatchSchedule::IntervalSeconds(watch, 900'000))
+                       ? 1
+                       : 0;
+        }
+    });
+    std::printf("deciding which of %d watches are due: %.2f ms (%d due)\n", watches, ms, due);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const int pages = argc > 1 ? std::atoi(argv[1]) : 200;
+    const int watches = argc > 2 ? std::atoi(argv[2]) : 10'000;
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("schedule_bench." + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    CompareScans(pages, folder.string());
+    TimeDueDecision(watches);
+    std::filesystem::remove_all(folder);
+    return 0;
+}
