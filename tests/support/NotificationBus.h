@@ -7,6 +7,7 @@
 #include <QDBusMessage>
 #include <QObject>
 #include <QProcess>
+#include <QTemporaryFile>
 #include <QTest>
 #include <QTimer>
 #include <QVariantMap>
@@ -68,7 +69,26 @@ private:
 class PrivateBus {
 public:
     PrivateBus() {
-        daemon_.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
+        // A bus of its own that starts no service on demand: a notification daemon installed on
+        // the machine would otherwise answer in the stand-in's place.
+        if (config_.open()) {
+            config_.write(
+                R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:tmpdir=/tmp</listen>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+)");
+            config_.close();
+        }
+        daemon_.start("dbus-daemon",
+                      {"--config-file=" + config_.fileName(), "--nofork", "--print-address=1"});
         if (daemon_.waitForStarted(5000) &&
             QTest::qWaitFor([this] { return daemon_.canReadLine(); }, 5000)) {
             address_ = daemon_.readLine().trimmed().toStdString();
@@ -110,6 +130,7 @@ private:
                                              ConnectionName(side));
     }
 
+    QTemporaryFile config_;
     QProcess daemon_;
     std::string address_;
 };
