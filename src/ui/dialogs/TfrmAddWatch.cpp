@@ -146,8 +146,7 @@ void TfrmAddWatch::BuildControls() {
     layout->addWidget(checkEvery_);
     // For pages that flip between states: coming back to a recent version is no change.
     auto* seenBefore = new QHBoxLayout;
-    auto* seenLabel =
-        new QLabel(QStringLiteral("Seen &before: no change for a page among its last"));
+    auto* seenLabel = new QLabel(QStringLiteral("Seen &before (no change) among the last"));
     seSeenBefore_ = new QSpinBox;
     seSeenBefore_->setObjectName(QStringLiteral("seSeenBefore"));
     seSeenBefore_->setRange(0, MaxSeenBefore);
