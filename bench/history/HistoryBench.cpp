@@ -3,6 +3,7 @@
 // what keeping history costs a scan. Run by hand:
 //   build/bench/history/history_bench [page.html] [watches=10000] [versions=100] [pages=200]
 #include "BestOf.h"
+#include "QuietRun.h"
 #include "core/rules/Digest.h"
 #include "core/snapshots/SnapshotHistory.h"
 
@@ -14,13 +15,9 @@
 #include <fstream>
 #include <httplib.h>
 #include <random>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -28,6 +25,7 @@ namespace fs = std::filesystem;
 using zelmox::bench::BestOf;
 using zelmox::bench::Clock;
 using zelmox::bench::MillisecondsSince;
+using zelmox::bench::Run;
 
 constexpr const char* DefaultPage = "/usr/share/doc/nodejs/api/fs.html";
 
@@ -122,29 +120,6 @@ void ListAndRead(const std::string& folder, int watches, int versions) {
     std::printf("  200 watches at random (target 10 ms): listing median %.2f ms, 95th %.2f ms; "
                 "reading a version median %.2f ms, 95th %.2f ms (checksum %zu)\n",
                 lists[100], lists[190], reads[100], reads[190], sink);
-}
-
-// Runs a program to its end with its output thrown away; its wall time.
-double Run(const std::vector<std::string>& arguments) {
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments) {
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const auto start = Clock::now();
-    pid_t child = 0;
-    double wall = -1;
-    if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        waitpid(child, &status, 0);
-        wall = MillisecondsSince(start);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    return wall;
 }
 
 // Every scan finds every page changed: the most history a scan can keep.

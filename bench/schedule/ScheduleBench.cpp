@@ -3,6 +3,7 @@
 // of page the server sent each time, and times deciding which of many watches are due. Run by hand:
 //   build/bench/schedule/schedule_bench [pages=200] [watches=10000]
 #include "BestOf.h"
+#include "QuietRun.h"
 #include "workspace/WatchSchedule.h"
 
 #include <atomic>
@@ -11,42 +12,14 @@
 #include <filesystem>
 #include <fstream>
 #include <httplib.h>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
 using zelmox::bench::BestOf;
-using zelmox::bench::Clock;
-using zelmox::bench::MillisecondsSince;
-
-double RunCli(const std::vector<std::string>& arguments) {
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments) {
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const auto start = Clock::now();
-    pid_t child = 0;
-    double wallMs = -1;
-    if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        waitpid(child, &status, 0);
-        wallMs = MillisecondsSince(start);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    return wallMs;
-}
 
 std::string Page(int number) {
     std::string page = "<html><body><h1>Page " + std::to_string(number) + "</h1>";
@@ -89,9 +62,9 @@ void CompareScans(int pages, const std::string& folder) {
     const std::vector<std::string> scan = {ZELMOX_CLI_PATH, "scan", list, "--data-dir",
                                            folder + "/data/"};
     std::filesystem::create_directories(folder + "/data");
-    const double firstMs = RunCli(scan);
+    const double firstMs = zelmox::bench::Run(scan).WallMs;
     const long long firstBytes = sent.exchange(0);
-    const double secondMs = RunCli(scan);
+    const double secondMs = zelmox::bench::Run(scan).WallMs;
     const long long secondBytes = sent.load();
     std::printf("%d pages with ETags: first scan %.0f ms, %lld bytes; second scan %.0f ms, %lld "
                 "bytes (%.1f%% of the bytes, %.0f%% of the time)\n",
