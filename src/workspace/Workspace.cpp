@@ -49,7 +49,7 @@ Workspace::Workspace(SettingsPaths paths, WorkspacePorts ports, QObject* parent)
     qRegisterMetaType<AddOutcome>();
     scanner_.SetRenderingSource(rendering_);
     ConnectScanner();
-    savedText_ = DataFileText(model_);
+    savedDigest_ = DataFileDigest(model_);
     connect(&fileWatcher_, &DataFileWatcher::Touched, this, &Workspace::CheckFileOnDisk);
     IntervalTimer* timer = ports.AutoScanTimer;
     if (timer == nullptr) {
@@ -139,14 +139,14 @@ DataFileResult Workspace::Read(const std::string& path, bool merge, bool keepSho
     }
     const int shown = model_.ActiveTab();
     SectionModel loaded;
-    std::string loadedText;
+    Digest loadedDigest{};
     if (!merge) {
         // A large list takes seconds to read: it is read aside while the list shown stays as it
         // is, and only the finished one is put in its place.
         SetActivity(Activity::Reading);
-        RunAside([&result, &loaded, &loadedText, &path] {
+        RunAside([&result, &loaded, &loadedDigest, &path] {
             result = LoadData(loaded, path);
-            loadedText = DataFileText(loaded);
+            loadedDigest = DataFileDigest(loaded);
         });
         if (!result.Opened) {
             SetActivity(Activity::Idle);
@@ -171,7 +171,7 @@ DataFileResult Workspace::Read(const std::string& path, bool merge, bool keepSho
     emit SectionsReset();
     if (!merge) {
         // Remembered before the read counts as over: a change to the file meanwhile is then news.
-        RememberFile(model_.CurrentFileName, std::move(loadedText));
+        RememberFile(model_.CurrentFileName, loadedDigest);
         // The list that was shown goes aside too: freeing a large one takes its time as well.
         RunAside([&loaded] { loaded = SectionModel(); });
         SetActivity(Activity::Idle);
@@ -209,17 +209,17 @@ DataFileResult Workspace::Merge(const std::string& path) {
 }
 
 void Workspace::RememberFile(const std::string& path) {
-    RememberFile(path, DataFileText(model_));
+    RememberFile(path, DataFileDigest(model_));
 }
 
-void Workspace::RememberFile(const std::string& path, std::string savedText) {
+void Workspace::RememberFile(const std::string& path, const Digest& saved) {
     guard_.Remember(path);
-    savedText_ = std::move(savedText);
+    savedDigest_ = saved;
     fileWatcher_.Watch(path);
 }
 
 bool Workspace::HasUnsavedChanges() const {
-    return DataFileText(model_) != savedText_;
+    return DataFileDigest(model_) != savedDigest_;
 }
 
 void Workspace::KeepListOverChangedFile() {

@@ -265,8 +265,8 @@ private:
     static void RunAside(const std::function<void()>& work);
     // The list is now what the file holds: the base of HasUnsavedChanges, and the file watched.
     void RememberFile(const std::string& path);
-    // With the list's text as SaveData writes it, worked out already.
-    void RememberFile(const std::string& path, std::string savedText);
+    // With the digest of the list's text as SaveData writes it, worked out already.
+    void RememberFile(const std::string& path, const Digest& saved);
     void CheckFileOnDisk();
     void AutoScanTick();
     // The timer follows the list: every minute while a watch has an interval of its own.
@@ -291,7 +291,7 @@ private:
     std::vector<RowPlace> scanChanges_;
     DataFileGuard guard_;
     DataFileWatcher fileWatcher_;
-    std::string savedText_;
+    Digest savedDigest_{};
     bool checkFileWhenIdle_ = false;
     Activity activity_ = Activity::Idle;
     // The first fetch of a watch being added, until it reports.

@@ -2,6 +2,7 @@
 
 #include "core/base/Result.h"
 #include "core/list/SectionModel.h"
+#include "core/rules/Digest.h"
 
 #include <string>
 #include <string_view>
@@ -37,8 +38,9 @@ inline constexpr long long MaxDataFileBytes = 256LL * 1024 * 1024;
 // complete. On success CurrentFileName becomes the path; on failure it is left as it was.
 Result SaveData(SectionModel& model, const std::string& path);
 
-// What SaveData writes, byte for byte.
-std::string DataFileText(const SectionModel& model);
+// The digest of what SaveData would write, computed without holding that text: a list the size of
+// the file need not be kept twice to tell whether it changed since it was read or saved.
+Digest DataFileDigest(const SectionModel& model);
 
 // Replaces the sections with those of the file. A file that cannot be opened, that is no regular
 // file, that is larger than MaxDataFileBytes, or that is not empty but holds no section header and

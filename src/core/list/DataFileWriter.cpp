@@ -130,11 +130,11 @@ Result SaveData(SectionModel& model, const std::string& path) {
     return {};
 }
 
-std::string DataFileText(const SectionModel& model) {
-    std::string text;
-    BlockWriter writer([&text](const std::string& part) { text += part; });
+Digest DataFileDigest(const SectionModel& model) {
+    MD5Stream digest;
+    BlockWriter writer([&digest](const std::string& part) { digest.Add(part); });
     WriteSections(model, writer);
-    return text;
+    return digest.Finish();
 }
 
 } // namespace zelmox

@@ -5,16 +5,35 @@
 
 namespace zelmox {
 
-Digest MD5String(std::string_view text) {
+struct MD5Stream::Context {
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> Handle{EVP_MD_CTX_new(),
+                                                                   &EVP_MD_CTX_free};
+    bool Ok = Handle && EVP_DigestInit_ex(Handle.get(), EVP_md5(), nullptr) == 1;
+};
+
+MD5Stream::MD5Stream() : context_(std::make_unique<Context>()) {}
+
+MD5Stream::~MD5Stream() = default;
+
+void MD5Stream::Add(std::string_view part) {
+    context_->Ok =
+        context_->Ok && EVP_DigestUpdate(context_->Handle.get(), part.data(), part.size()) == 1;
+}
+
+Digest MD5Stream::Finish() {
     Digest digest{};
-    const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(),
-                                                                          &EVP_MD_CTX_free);
     unsigned int length = 0;
-    if (context && EVP_DigestInit_ex(context.get(), EVP_md5(), nullptr) == 1 &&
-        EVP_DigestUpdate(context.get(), text.data(), text.size()) == 1) {
-        EVP_DigestFinal_ex(context.get(), digest.data(), &length);
+    if (context_->Ok) {
+        EVP_DigestFinal_ex(context_->Handle.get(), digest.data(), &length);
+        context_->Ok = false;
     }
     return digest;
+}
+
+Digest MD5String(std::string_view text) {
+    MD5Stream stream;
+    stream.Add(text);
+    return stream.Finish();
 }
 
 std::string MD5Print(const Digest& digest) {
