@@ -138,27 +138,26 @@ DataFileResult Workspace::Read(const std::string& path, bool merge, bool keepSho
         return result;
     }
     const int shown = model_.ActiveTab();
+    // A large list takes seconds to read: it is read aside while the list shown stays as it is,
+    // and only the finished one is put in its place. A merge works on a copy of the shown list.
     SectionModel loaded;
     Digest loadedDigest{};
-    if (!merge) {
-        // A large list takes seconds to read: it is read aside while the list shown stays as it
-        // is, and only the finished one is put in its place.
-        SetActivity(Activity::Reading);
-        RunAside([&result, &loaded, &loadedDigest, &path] {
+    SetActivity(Activity::Reading);
+    RunAside([this, merge, &result, &loaded, &loadedDigest, &path] {
+        if (merge) {
+            loaded = model_.Duplicate();
+            result = MergeData(loaded, path);
+        } else {
             result = LoadData(loaded, path);
             loadedDigest = DataFileDigest(loaded);
-        });
-        if (!result.Opened) {
-            SetActivity(Activity::Idle);
-            return result;
         }
+    });
+    if (!result.Opened) {
+        SetActivity(Activity::Idle);
+        return result;
     }
     emit SectionsAboutToBeReset();
-    if (merge) {
-        result = MergeData(model_, path);
-    } else {
-        std::swap(model_, loaded);
-    }
+    std::swap(model_, loaded);
     // The file keeps no section mark: a section holding changes not yet cleared shows one.
     for (int tab = 0; tab < model_.TabCount(); ++tab) {
         Section& section = model_.Tab(tab);
@@ -172,10 +171,10 @@ DataFileResult Workspace::Read(const std::string& path, bool merge, bool keepSho
     if (!merge) {
         // Remembered before the read counts as over: a change to the file meanwhile is then news.
         RememberFile(model_.CurrentFileName, loadedDigest);
-        // The list that was shown goes aside too: freeing a large one takes its time as well.
-        RunAside([&loaded] { loaded = SectionModel(); });
-        SetActivity(Activity::Idle);
     }
+    // The list that was shown goes aside too: freeing a large one takes its time as well.
+    RunAside([&loaded] { loaded = SectionModel(); });
+    SetActivity(Activity::Idle);
     return result;
 }
 

@@ -296,26 +296,33 @@ TEST_F(WorkspaceTest, AListIsReadAsideWhileTheShownOneStays) {
         int shown;
         bool refused;
     };
-    std::vector<Seen> seen;
-    QTimer meanwhile;
-    QObject::connect(&meanwhile, &QTimer::timeout, [this, &seen] {
-        seen.push_back({workspace.CurrentActivity(), workspace.Model().WatchCount(),
-                        workspace.AddWatch(PageWatch("/srv/late", 1)).RefusedWhileBusy});
-    });
-    meanwhile.start(0);
-    const DataFileResult read = workspace.Open(list);
-    meanwhile.stop();
+    // Opened or merged, the list is read aside: the shown one stays until the read one replaces
+    // it, and nothing else may start meanwhile.
+    const auto readWhileWatching = [this](const std::function<DataFileResult()>& read, int before,
+                                          int after) {
+        std::vector<Seen> seen;
+        QTimer meanwhile;
+        QObject::connect(&meanwhile, &QTimer::timeout, [this, &seen] {
+            seen.push_back({workspace.CurrentActivity(), workspace.Model().WatchCount(),
+                            workspace.AddWatch(PageWatch("/srv/late", 1)).RefusedWhileBusy});
+        });
+        meanwhile.start(0);
+        const DataFileResult result = read();
+        meanwhile.stop();
 
-    ASSERT_TRUE(read.Ok) << read.Error;
-    ASSERT_FALSE(seen.empty()) << "the event loop stood still during the read";
-    EXPECT_EQ(seen.front().shown, 1);
-    for (const Seen& each : seen) {
-        EXPECT_EQ(each.activity, Activity::Reading);
-        EXPECT_TRUE(each.shown == 1 || each.shown == 20'000) << each.shown << " watches shown";
-        EXPECT_TRUE(each.refused);
-    }
-    EXPECT_EQ(workspace.Model().WatchCount(), 20'000);
-    EXPECT_FALSE(workspace.IsBusy());
+        ASSERT_TRUE(result.Ok) << result.Error;
+        ASSERT_FALSE(seen.empty()) << "the event loop stood still during the read";
+        EXPECT_EQ(seen.front().shown, before);
+        for (const Seen& each : seen) {
+            EXPECT_EQ(each.activity, Activity::Reading);
+            EXPECT_TRUE(each.shown == before || each.shown == after) << each.shown << " shown";
+            EXPECT_TRUE(each.refused);
+        }
+        EXPECT_EQ(workspace.Model().WatchCount(), after);
+        EXPECT_FALSE(workspace.IsBusy());
+    };
+    readWhileWatching([&] { return workspace.Merge(list); }, 1, 20'001);
+    readWhileWatching([&] { return workspace.Open(list); }, 20'001, 20'000);
     EXPECT_FALSE(workspace.ChangedOnDisk(list));
 
     const DataFileResult refused = workspace.Open(fifo);

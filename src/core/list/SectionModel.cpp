@@ -8,6 +8,17 @@ SectionModel::SectionModel() {
     tabs_.push_back(std::make_unique<Section>(0, DefaultSectionName));
 }
 
+SectionModel SectionModel::Duplicate() const {
+    SectionModel copy;
+    copy.tabs_.clear();
+    for (const auto& tab : tabs_) {
+        copy.tabs_.push_back(std::make_unique<Section>(*tab));
+    }
+    copy.activeTab_ = activeTab_;
+    copy.CurrentFileName = CurrentFileName;
+    return copy;
+}
+
 Section* SectionModel::SectionGrids(int slot) {
     const auto found = std::find_if(tabs_.begin(), tabs_.end(),
                                     [slot](const auto& tab) { return tab->Slot() == slot; });

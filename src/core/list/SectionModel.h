@@ -20,6 +20,10 @@ public:
 
     SectionModel();
 
+    // A copy of every section, for work that replaces the list only when it is done (a merge read
+    // aside). Copies are made only on purpose: the list is otherwise the one copy of the data.
+    SectionModel Duplicate() const;
+
     int TabCount() const { return static_cast<int>(tabs_.size()); }
     Section& Tab(int index) { return *tabs_.at(static_cast<std::size_t>(index)); }
     const Section& Tab(int index) const { return *tabs_.at(static_cast<std::size_t>(index)); }
