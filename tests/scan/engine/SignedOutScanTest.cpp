@@ -74,7 +74,9 @@ TEST_F(SignedOutScanTest, SignedOutPageFailsWithoutAChangeAndTheNextSignedInPage
         const std::vector<std::string> signedInVersions = Kept(watch);
         const TWatchObject signedIn = rig.Object(0, row);
 
-        server.SetBody(path, SignInPage);
+        // Validators of the sign-in page, if kept, would have the server answer "unchanged" to
+        // the next scan still signed out, which would then count as a success.
+        server.SetReply(path, PageReply::Ok(SignInPage).With("ETag", "\"sign-in\""));
         ScanAt(2);
         EXPECT_EQ(Count("Change: " + address), 0);
         EXPECT_EQ(rig.Engine.FailedFetches(), 1);
@@ -84,6 +86,7 @@ TEST_F(SignedOutScanTest, SignedOutPageFailsWithoutAChangeAndTheNextSignedInPage
         EXPECT_EQ(watch.LastChange, signedIn.Watch.LastChange);
         EXPECT_EQ(watch.MD5, signedIn.Watch.MD5);
         EXPECT_EQ(watch.AfterSize, signedIn.Watch.AfterSize);
+        EXPECT_EQ(watch.ETag, signedIn.Watch.ETag);
         EXPECT_EQ(rig.Object(0, row).ChangeHistory, signedIn.ChangeHistory);
         EXPECT_EQ(FolderContents(rig.DataFolder), signedInFiles);
         EXPECT_EQ(Kept(watch), signedInVersions);
