@@ -1,14 +1,15 @@
 #include "core/rules/SignedOut.h"
 
 #include "core/base/LineText.h"
+#include "core/filters/LineCollector.h"
 #include "core/filters/SelectorList.h"
 #include "core/filters/SelectorMatcher.h"
-#include "core/filters/VisibleText.h"
 #include "core/html/PageCharset.h"
 #include "core/html/ParsedPage.h"
 #include "core/rules/Digest.h"
 
 #include <array>
+#include <memory>
 #include <re2/re2.h>
 
 namespace zelmox {
@@ -93,41 +94,67 @@ std::string WordsPattern(std::string_view text) {
     return pattern;
 }
 
-std::string ShownText(std::string_view content, std::string_view contentType) {
-    const std::string charset = ContentTypeCharset(contentType);
-    if (!IsHtml(content, contentType)) {
-        return PageAsUtf8(content, charset);
+// A fetched page as the check reads it: parsed once, when first asked, for both questions.
+class PageReading {
+public:
+    PageReading(std::string_view content, std::string_view contentType)
+        : content_(content), charset_(ContentTypeCharset(contentType)),
+          html_(IsHtml(content, contentType)) {}
+
+    bool ShowsPasswordField() {
+        // The type attribute is matched without regard to ASCII letter case, as a browser reads
+        // it.
+        static const SelectorList PasswordFields = ParseSelectorList("input[type=password i]");
+        return html_ && !MatchingElements(Parsed().Root(), PasswordFields).empty();
     }
-    std::string text;
-    for (const std::string& line : VisibleLines(content, charset)) {
-        text += line;
-        text += '\n';
+
+    bool ShowsText(std::string_view text) {
+        const std::string pattern = WordsPattern(text);
+        if (pattern.empty()) {
+            return true;
+        }
+        RE2::Options options;
+        options.set_case_sensitive(false);
+        options.set_log_errors(false);
+        const RE2 words(pattern, options);
+        return words.ok() && RE2::PartialMatch(ShownText(), words);
     }
-    return text;
-}
+
+private:
+    // An HTML page's visible text, as VisibleLines reads it; any other content's text.
+    std::string ShownText() {
+        if (!html_) {
+            return PageAsUtf8(content_, charset_);
+        }
+        std::string text;
+        for (const std::string& line : CollectLines(Parsed().Root(), Parsed().MaxLines()).Text) {
+            text += line;
+            text += '\n';
+        }
+        return text;
+    }
+
+    const ParsedPage& Parsed() {
+        if (parsed_ == nullptr) {
+            parsed_ = std::make_unique<ParsedPage>(content_, charset_);
+        }
+        return *parsed_;
+    }
+
+    std::string_view content_;
+    std::string charset_;
+    bool html_;
+    std::unique_ptr<ParsedPage> parsed_;
+};
 
 } // namespace
 
 bool ShowsPasswordField(std::string_view content, std::string_view contentType) {
-    if (!IsHtml(content, contentType)) {
-        return false;
-    }
-    // The type attribute is matched without regard to ASCII letter case, as a browser reads it.
-    static const SelectorList PasswordFields = ParseSelectorList("input[type=password i]");
-    const ParsedPage parsed(content, ContentTypeCharset(contentType));
-    return !MatchingElements(parsed.Root(), PasswordFields).empty();
+    return PageReading(content, contentType).ShowsPasswordField();
 }
 
 bool PageShowsText(std::string_view content, std::string_view contentType, std::string_view text) {
-    const std::string pattern = WordsPattern(text);
-    if (pattern.empty()) {
-        return true;
-    }
-    RE2::Options options;
-    options.set_case_sensitive(false);
-    options.set_log_errors(false);
-    const RE2 words(pattern, options);
-    return words.ok() && RE2::PartialMatch(ShownText(content, contentType), words);
+    return PageReading(content, contentType).ShowsText(text);
 }
 
 std::string NotOnPageReason(std::string_view text) {
@@ -139,14 +166,15 @@ std::string NotOnPageReason(std::string_view text) {
 
 std::string SignedOutFailure(const SignInSigns& signs, std::string_view content,
                              std::string_view contentType, const LastKeptPage& lastKept) {
-    if (signs.HasSession && ShowsPasswordField(content, contentType)) {
+    PageReading page(content, contentType);
+    if (signs.HasSession && page.ShowsPasswordField()) {
         // The kept version is read in the charset the page has now: a site keeps its charset.
         const std::optional<std::string> before = lastKept();
         if (before && !ShowsPasswordField(*before, contentType)) {
             return SignedOutReason;
         }
     }
-    if (!PageShowsText(content, contentType, signs.MustContain)) {
+    if (!page.ShowsText(signs.MustContain)) {
         return NotOnPageReason(signs.MustContain);
     }
     return {};
