@@ -4,6 +4,7 @@
 #include "EngineTestSupport.h"
 #include "core/rules/SignedOut.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace zelmox::test {
