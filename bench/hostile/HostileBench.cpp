@@ -1,8 +1,11 @@
 // The visible text of hostile pages as large as a fetch may bring (64 MiB): pages crafted to make
 // the parser slow, deep or hungry, plus one ordinary large page to compare them with.
 //
-//   hostile_bench [MIB] [KIND...]
+//   hostile_bench [--signed-out] [MIB] [KIND...]
 //
+// With --signed-out the scan's sign-in check is timed instead, at its dearest: a watch with a
+// session and a Must contain text that no page holds, so that the page is searched for a password
+// field and its visible text for the text, end to end.
 // Every page is about MIB mebibytes (default 64); naming kinds runs only those. Each page is
 // built and read in a process of its own, so that one page's peak memory is not another's and a
 // page that crashes the reader or runs past the time limit is reported rather than ending the run.
@@ -12,6 +15,7 @@
 // programs competing for the machine disturb less than the time on the clock (both are shown).
 
 #include "core/filters/VisibleText.h"
+#include "core/rules/SignedOut.h"
 
 #include <algorithm>
 #include <chrono>
@@ -177,7 +181,10 @@ struct Figures {
     double CpuSeconds = 0;
     double PeakGrowth = 0;
     std::size_t Lines = 0;
+    bool SignedOut = false;
 };
+
+bool checkSignIn = false;
 
 // Runs in the child process: builds the page, then reads it.
 Figures Measure(const PageKind& kind, std::size_t bytes) {
@@ -187,11 +194,20 @@ Figures Measure(const PageKind& kind, std::size_t bytes) {
     const long before = StatusKiB("VmRSS:");
     const double cpuStart = CpuSeconds();
     const auto start = std::chrono::steady_clock::now();
-    const std::vector<std::string> lines = zelmox::VisibleLines(page);
+    const std::size_t lines = checkSignIn ? 0 : zelmox::VisibleLines(page).size();
+    const bool signedOut =
+        checkSignIn &&
+        !zelmox::SignedOutFailure({true, "a text that no page holds"}, page, "text/html", [] {
+             return "<p>member</p>";
+         }).empty();
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return {static_cast<double>(page.size()), seconds, CpuSeconds() - cpuStart,
-            static_cast<double>(StatusKiB("VmHWM:") - before) * 1024.0, lines.size()};
+    return {static_cast<double>(page.size()),
+            seconds,
+            CpuSeconds() - cpuStart,
+            static_cast<double>(StatusKiB("VmHWM:") - before) * 1024.0,
+            lines,
+            signedOut};
 }
 
 // Why a child process that reported nothing ended.
@@ -232,10 +248,12 @@ void Run(const PageKind& kind, std::size_t bytes) {
     const double mib = figures.Bytes / MiB;
     const double cpuPerMiB = figures.CpuSeconds / mib;
     const double ratio = figures.PeakGrowth / figures.Bytes;
+    const std::string found = checkSignIn ? (figures.SignedOut ? "signed out" : "signed in")
+                                          : std::to_string(figures.Lines) + " lines";
     std::printf("%-26s %6.2f MiB %7.3f s %6.4f s/MiB (cpu %6.4f s/MiB) %7.1f MiB peak "
-                "(%4.2fx) %8zu lines%s\n",
+                "(%4.2fx) %14s%s\n",
                 kind.Name, mib, figures.Seconds, figures.Seconds / mib, cpuPerMiB,
-                figures.PeakGrowth / MiB, ratio, figures.Lines,
+                figures.PeakGrowth / MiB, ratio, found.c_str(),
                 cpuPerMiB <= TargetSecondsPerMiB && ratio <= TargetPeakPerPage ? ""
                                                                                : "  OVER TARGET");
     std::fflush(stdout);
@@ -244,6 +262,11 @@ void Run(const PageKind& kind, std::size_t bytes) {
 } // namespace
 
 int main(int argc, char** argv) {
+    checkSignIn = argc > 1 && std::string(argv[1]) == "--signed-out";
+    if (checkSignIn) {
+        --argc;
+        ++argv;
+    }
     const std::size_t mib = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 64;
     const std::vector<std::string> wanted(argv + std::min(argc, 2), argv + argc);
     std::printf("target: %.1f s/MiB, peak at most %.0fx the page\n", TargetSecondsPerMiB,

@@ -1,6 +1,7 @@
 #include "scan/Scanner.h"
 
 #include "core/rules/ScanRules.h"
+#include "core/rules/SignedOut.h"
 #include "core/snapshots/SnapshotStore.h"
 #include "scan/HttpClient.h"
 #include "scan/ServerManners.h"
@@ -199,15 +200,30 @@ void Scanner::StartRule(std::size_t index) {
     ruleThreads_.start(
         [this, rule = rule_, scan = scanNumber_, index,
          watch = model_.Tab(planned.Tab).Row(planned.Row).Object.Watch, content = planned.Content,
-         contentType = planned.ContentType] {
+         contentType = planned.ContentType, folder = snapshots_.Folder()] {
             const RuleOutcome outcome =
-                rule(watch, std::string_view(content.constData(), content.size()),
-                     std::string_view(contentType.constData(), contentType.size()));
+                CheckPage(rule, watch, std::string_view(content.constData(), content.size()),
+                          std::string_view(contentType.constData(), contentType.size()), folder);
             QMetaObject::invokeMethod(
                 this, [this, scan, index, outcome] { OnRuleDone(scan, index, outcome); },
                 Qt::QueuedConnection);
         },
         priority);
+}
+
+// A page that shows its watch signed out fails before its rule is asked, so that its reason is
+// the one told (a sign-in page rarely holds the region a rule looks for) and no copy or version
+// is ever written of it: the next page seen signed in is compared with the last one. The current
+// copy cannot change before the row is applied, as only that row's snapshot work writes it.
+RuleOutcome Scanner::CheckPage(const PageRule& rule, const TWatch& watch, std::string_view content,
+                               std::string_view contentType, const std::string& folder) const {
+    // A session is used only where the page's scripts are run.
+    const SignInSigns signs{watch.Render != 0 && !watch.Session.empty(), watch.MustContain};
+    RuleOutcome signedOut;
+    signedOut.Failure = SignedOutFailure(signs, content, contentType, [this, &watch, &folder] {
+        return snapshots_.CurrentCopy(watch, folder);
+    });
+    return signedOut.Failure.empty() ? rule(watch, content, contentType) : signedOut;
 }
 
 void Scanner::OnRuleDone(unsigned scan, std::size_t index, const RuleOutcome& outcome) {

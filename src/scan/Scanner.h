@@ -141,6 +141,10 @@ private:
     // The row's fetch no longer counts as in flight.
     void ReleaseFetch(PlannedRow& planned);
     void StartRule(std::size_t index);
+    // The page's outcome: its watch's rule, unless the page shows the watch signed out. Runs on a
+    // worker thread; folder is the snapshot folder as it was when the page came.
+    RuleOutcome CheckPage(const PageRule& rule, const TWatch& watch, std::string_view content,
+                          std::string_view contentType, const std::string& folder) const;
     void OnRuleDone(unsigned scan, std::size_t index, const RuleOutcome& outcome);
     // Whether the row waits for its page or for its page's rule.
     static bool Pending(const PlannedRow& planned);

@@ -181,6 +181,17 @@ bool SnapshotStore::SeenBefore(const TWatch& watch, std::string_view content, in
                       });
 }
 
+std::optional<std::string> SnapshotStore::CurrentCopy(const TWatch& watch,
+                                                      const std::string& inFolder) const {
+    std::optional<SnapshotFile> file = ReadSnapshotFile(
+        SnapshotFileName(inFolder.empty() ? Folder() : inFolder, watch, SuffixAfter),
+        MaxPackedContent);
+    if (!file) {
+        return std::nullopt;
+    }
+    return std::move(file->Bytes);
+}
+
 void SnapshotStore::CarryOver(const TWatch& before, const TWatch& after) {
     const std::string folder = Folder();
     CarryOverSnapshots(folder, before, folder, after);

@@ -59,6 +59,10 @@ public:
     // Whether the page is one of the watch's newest `count` kept versions.
     bool SeenBefore(const TWatch& watch, std::string_view content, int count,
                     const std::string& folder = {});
+    // The watch's current copy ("_a": the page as its last change found it, or as it was added,
+    // then with CR LF after it); none when it cannot be read. A link there is not followed.
+    std::optional<std::string> CurrentCopy(const TWatch& watch,
+                                           const std::string& folder = {}) const;
     // An edit gave the watch a new AddressMD5: its files and history go along (the old stay).
     void CarryOver(const TWatch& before, const TWatch& after);
 
