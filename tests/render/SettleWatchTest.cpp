@@ -3,50 +3,109 @@
 namespace zelmox::test {
 namespace {
 
-// Each late resource arrives this long after it was asked for: past a poll of the watch, within
-// the quiet period, so that only its request's start can keep the page from counting as quiet.
-constexpr int LateMs = 250;
-// Resources asked for one after the other, each by the one before; the last writes the text, well
-// after a page that ignored them would have been read.
-constexpr int Steps = 4;
+// Adds a script or frame from /<kind><step>; what it brings adds the next, the last writes.
+constexpr char AddScript[] = "function add(kind, step) {"
+                             "  const element = document.createElement(kind);"
+                             "  element.src = '/' + kind + step;"
+                             "  document.body.append(element); }\n";
 
-// A page keeps the network busy after its load with requests of its own making (scripts and frames
-// it adds, data it asks for from a timer): the render waits for them and holds what they wrote.
-TEST_F(RenderTest, LateRequestsOfThePageAreWaitedFor) {
-    const PageReply lateScript = PageReply{200, {}, LateMs, {}, "text/javascript"};
-    for (int step = 1; step <= Steps; ++step) {
+std::string OnLoad(const std::string& script) {
+    return ScriptPage(std::string(AddScript) + "window.onload = () => { " + script + " };");
+}
+
+// Sets up /<kind>1 to /<kind><steps>, each answered after delayMs.
+void Chain(PageServer& server, const std::string& kind, int steps, int delayMs,
+           const std::string& text) {
+    for (int step = 1; step <= steps; ++step) {
         const std::string next = std::to_string(step + 1);
-        PageReply script = lateScript;
-        script.Body = step < Steps ? "add('script', " + next + ");" : "out('late script wrote');";
-        server_.SetReply("/script" + std::to_string(step), script);
-        server_.SetBody("/iframe" + std::to_string(step),
-                        step < Steps ? "<script>parent.add('iframe', " + next + ");</script>"
-                                     : "<script>parent.out('late frame wrote');</script>",
-                        LateMs);
+        const bool last = step == steps;
+        if (kind == "script") {
+            server.SetReply(
+                "/script" + std::to_string(step),
+                PageReply{200,
+                          last ? "out('" + text + "');" : "add('script', " + next + ");",
+                          delayMs,
+                          {},
+                          "text/javascript"});
+        } else {
+            server.SetBody("/" + kind + std::to_string(step),
+                           last ? "<script>parent.out('" + text + "');</script>"
+                                : "<script>parent.add('" + kind + "', " + next + ");</script>",
+                           delayMs);
+        }
     }
-    // Asked for after the load, answered well after the quiet period.
-    server_.SetBody("/data", "late data arrived", 800);
+}
 
-    const std::string adder = "function add(kind, step) {"
-                              "  const element = document.createElement(kind);"
-                              "  element.src = '/' + kind + step;"
-                              "  document.body.append(element); }\n";
+// A page keeps the network busy after its load with requests of its own making: scripts and frames
+// it adds, answered long after the quiet period; data asked for from a timer; a worker's requests,
+// each answered within the quiet period, seen only as they start. The render waits for all of them
+// and holds what they wrote.
+TEST_F(RenderTest, LateRequestsOfThePageAreWaitedFor) {
+    Chain(server_, "script", 2, 700, "late script wrote");
+    Chain(server_, "iframe", 2, 700, "late frame wrote");
+    server_.SetBody("/data", "late data arrived", 800);
+    server_.SetReply("/worker.js",
+                     PageReply{200,
+                               "(async () => { let text = '';"
+                               "  for (let step = 1; step <= 4; ++step) {"
+                               "    text = await (await fetch('/step' + step)).text(); }"
+                               "  postMessage(text); })();",
+                               0,
+                               {},
+                               "text/javascript"});
+    for (int step = 1; step <= 4; ++step) {
+        server_.SetBody("/step" + std::to_string(step),
+                        step < 4 ? "more to come" : "worker data arrived", 250);
+    }
     const struct {
         const char* name;
         std::string onLoad;
         const char* text;
     } cases[] = {
         {"scripts", "add('script', 1);", "late script wrote"},
-        {"frames", "add('iframe', 1);", "late frame wrote"},
+        {"frames", "setTimeout(() => add('iframe', 1), 0);", "late frame wrote"},
         {"fetch from a timer",
          "setTimeout(() => fetch('/data').then(r => r.text()).then(out), 200);",
          "late data arrived"},
+        {"worker",
+         "setTimeout(() => { const w = new Worker('/worker.js');"
+         "  w.onmessage = (e) => out(e.data); }, 0);",
+         "worker data arrived"},
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(each.name);
-        server_.SetBody("/page",
-                        ScriptPage(adder + "window.onload = () => { " + each.onLoad + " };"));
+        server_.SetBody("/page", OnLoad(each.onLoad));
         EXPECT_TRUE(RenderedWith(Render("/page"), std::string("<p id=\"out\">") + each.text));
+    }
+}
+
+// Scripts and frames that will never load (never run, or gone before they came)
+// are not waited for: the page settles well within a settle limit shorter than the longest wait
+// for one of them.
+TEST_F(RenderTest, AddedElementsThatNeverLoadAreNotWaitedFor) {
+    static_assert(AddedLoadLimitMs > 3000);
+    RenderLimits limits;
+    limits.SettleMs = 3000;
+    renderer_.SetLimits(limits);
+    server_.SetBody("/never", "never comes", 60'000);
+    const struct {
+        const char* name;
+        std::string onLoad;
+    } cases[] = {
+        {"script written as markup",
+         "document.body.insertAdjacentHTML('beforeend', '<script src=\"/never\"><\\/script>');"},
+        {"script of another type",
+         "const s = document.createElement('script'); s.type = 'text/x-template';"
+         "s.src = '/never'; document.body.append(s);"},
+        {"script for old engines", "const s = document.createElement('script'); s.noModule = true;"
+                                   "s.src = '/never'; document.body.append(s);"},
+        {"frame removed", "const f = document.createElement('iframe'); f.src = '/never';"
+                          "document.body.append(f); setTimeout(() => f.remove(), 100);"},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        server_.SetBody("/page", OnLoad(each.onLoad + "out('settled');"));
+        EXPECT_TRUE(RenderedWith(Render("/page"), "<p id=\"out\">settled</p>"));
     }
 }
 
