@@ -41,21 +41,21 @@ void Chain(PageServer& server, const std::string& kind, int steps, int delayMs,
 // each answered within the quiet period, seen only as they start. The render waits for all of them
 // and holds what they wrote.
 TEST_F(RenderTest, LateRequestsOfThePageAreWaitedFor) {
+    constexpr int WorkerSteps = 4;
     Chain(server_, "script", 2, 700, "late script wrote");
     Chain(server_, "iframe", 2, 700, "late frame wrote");
     server_.SetBody("/data", "late data arrived", 800);
-    server_.SetReply("/worker.js",
-                     PageReply{200,
-                               "(async () => { let text = '';"
-                               "  for (let step = 1; step <= 4; ++step) {"
+    // Asks for /step1 to its last one after the other and hands the last answer to the page.
+    const std::string worker = "(async () => { let text = '';"
+                               "  for (let step = 1; step <= " +
+                               std::to_string(WorkerSteps) +
+                               "; ++step) {"
                                "    text = await (await fetch('/step' + step)).text(); }"
-                               "  postMessage(text); })();",
-                               0,
-                               {},
-                               "text/javascript"});
-    for (int step = 1; step <= 4; ++step) {
+                               "  postMessage(text); })();";
+    server_.SetReply("/worker.js", PageReply{200, worker, 0, {}, "text/javascript"});
+    for (int step = 1; step <= WorkerSteps; ++step) {
         server_.SetBody("/step" + std::to_string(step),
-                        step < 4 ? "more to come" : "worker data arrived", 250);
+                        step < WorkerSteps ? "more to come" : "worker data arrived", 250);
     }
     const struct {
         const char* name;
