@@ -54,16 +54,17 @@ constexpr char ActivityScript[] = R"(
     const clearTimer = window.clearTimeout.bind(window);
     const listen = EventTarget.prototype.addEventListener;
     const added = new Map();
-    const started = new WeakSet();
-    // Scripts written as markup (innerHTML) never run; unlike the ones a script makes they are
-    // not async, and neither are the document's own, which its load waits for.
+    // A script runs once: put back into the document, it loads nothing.
+    const ran = new WeakSet();
+    // Scripts written as markup (innerHTML) never run; unlike the ones a script makes, they are
+    // not async.
     const loads = (element) => {
         if (element instanceof HTMLScriptElement) {
             const type = element.type.trim().toLowerCase();
             const runs = type === '' || type === 'module' ||
                 /^(text|application)\/(x-)?(java|ecma)script$/.test(type);
             return runs && element.src !== '' && element.async && !element.noModule &&
-                !started.has(element);
+                !ran.has(element);
         }
         const frame = element instanceof HTMLIFrameElement || element instanceof HTMLFrameElement;
         return frame && /^https?:/i.test(element.src);
@@ -72,7 +73,7 @@ constexpr char ActivityScript[] = R"(
         if (added.has(element) || !loads(element)) {
             return;
         }
-        started.add(element);
+        ran.add(element);
         begin();
         const done = () => {
             if (added.delete(element)) {
@@ -85,8 +86,8 @@ constexpr char ActivityScript[] = R"(
         listen.call(element, 'load', done, { once: true });
         listen.call(element, 'error', done, { once: true });
     };
-    // What the document itself holds, and what its scripts add while it loads, its load waits
-    // for; from then on, what is added is looked through once: below the topmost node added.
+    // The document's load waits for what it holds and what its scripts add while it loads; from
+    // then on, what is added is looked through once: a subtree from its topmost node added.
     const selector = 'script[src], iframe[src], frame[src]';
     const observer = new MutationObserver((records) => {
         const nodes = new Set(records.flatMap((record) => [...record.addedNodes]));
@@ -99,9 +100,13 @@ constexpr char ActivityScript[] = R"(
             }
         }
     });
-    listen.call(window, 'load', () => {
-        observer.observe(document, { childList: true, subtree: true });
-    }, { capture: true, once: true });
+    // Caught on its way down, before the page's own listeners can keep it from others; the loads
+    // of the document's scripts and frames come this way too.
+    listen.call(window, 'load', (event) => {
+        if (event.target === document) {
+            observer.observe(document, { childList: true, subtree: true });
+        }
+    }, { capture: true });
     const forgetRemoved = () => {
         for (const [element, done] of added) {
             if (!element.isConnected) {
