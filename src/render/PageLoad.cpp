@@ -3,6 +3,7 @@
 #include "render/RenderFailure.h"
 #include "scan/FetchReasons.h"
 
+#include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
 
 namespace zelmox {
@@ -43,14 +44,26 @@ void PageLoad::LoadingChanged(const QWebEngineLoadingInfo& info) {
         break;
     case QWebEngineLoadingInfo::LoadStoppedStatus:
     case QWebEngineLoadingInfo::LoadFailedStatus:
-        // A load given up for a newer one (a script sending the page elsewhere) is not the end;
-        // a later load that fails is: what the page ends up showing is that failure.
-        if (!page_->isLoading()) {
+        // A load given up for a newer one (a script sending the page elsewhere) is not the end.
+        if (page_->isLoading()) {
+            break;
+        }
+        // A load stopped for good (sent to an answer without a page: no content, a download, a
+        // refused address; or stopped by the page's own script) leaves the page on the document
+        // it had, if any, and that is what it shows. A later load that fails is the end: what
+        // the page ends up showing is that failure.
+        if (info.status() == QWebEngineLoadingInfo::LoadStoppedStatus && ShowsDocument()) {
+            Loaded();
+        } else {
             End(RenderResult::Failed(
                 LoadFailureReason(info.errorDomain(), info.errorCode(), info.errorString())));
         }
         break;
     }
+}
+
+bool PageLoad::ShowsDocument() const {
+    return page_->history()->currentItem().isValid();
 }
 
 void PageLoad::Loaded() {

@@ -34,6 +34,8 @@ signals:
 
 private:
     void LoadingChanged(const QWebEngineLoadingInfo& info);
+    // Whether a load of this page has put a document in it (none when its address gave none).
+    bool ShowsDocument() const;
     void Loaded();
     void Settled();
     void Arm(int limitMs, QString reason);

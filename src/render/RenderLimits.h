@@ -8,6 +8,9 @@ namespace zelmox {
 inline constexpr int QuietPeriodMs = 500;
 // How long after its load a page may keep the network busy before the render gives up.
 inline constexpr int SettleLimitMs = 15'000;
+// How long one script or frame a page adds counts as loading at most: well within the settle
+// limit, so that one that never loads delays the render without failing it.
+inline constexpr int AddedLoadLimitMs = 10'000;
 // How long a page may take to load.
 inline constexpr int LoadLimitMs = 60'000;
 // How long the engine may take to hand over a settled page's document.

@@ -46,8 +46,80 @@ constexpr char ActivityScript[] = R"(
             throw error;
         }
     };
+
+    // Scripts and frames the page adds load without either; each counts from its insertion until
+    // it has loaded or failed, has left the document, or has counted for %1 ms: nothing tells of
+    // one that never loads, and the page may have spoilt its events.
+    const setTimer = window.setTimeout.bind(window);
+    const clearTimer = window.clearTimeout.bind(window);
+    const listen = EventTarget.prototype.addEventListener;
+    const added = new Map();
+    // A script runs once: put back into the document, it loads nothing.
+    const ran = new WeakSet();
+    // Scripts written as markup (innerHTML) never run; unlike the ones a script makes, they are
+    // not async.
+    const loads = (element) => {
+        if (element instanceof HTMLScriptElement) {
+            const type = element.type.trim().toLowerCase();
+            const runs = type === '' || type === 'module' ||
+                /^(text|application)\/(x-)?(java|ecma)script$/.test(type);
+            return runs && element.src !== '' && element.async && !element.noModule &&
+                !ran.has(element);
+        }
+        const frame = element instanceof HTMLIFrameElement || element instanceof HTMLFrameElement;
+        return frame && /^https?:/i.test(element.src);
+    };
+    const track = (element) => {
+        if (added.has(element) || !loads(element)) {
+            return;
+        }
+        ran.add(element);
+        begin();
+        const done = () => {
+            if (added.delete(element)) {
+                clearTimer(timer);
+                end();
+            }
+        };
+        const timer = setTimer(done, %1);
+        added.set(element, done);
+        listen.call(element, 'load', done, { once: true });
+        listen.call(element, 'error', done, { once: true });
+    };
+    // The document's load waits for what it holds and what its scripts add while it loads; from
+    // then on, what is added is looked through once: a subtree from its topmost node added.
+    const selector = 'script[src], iframe[src], frame[src]';
+    const observer = new MutationObserver((records) => {
+        const nodes = new Set(records.flatMap((record) => [...record.addedNodes]));
+        for (const node of nodes) {
+            if (node instanceof Element) {
+                track(node);
+                if (node.firstElementChild !== null && !nodes.has(node.parentNode)) {
+                    node.querySelectorAll(selector).forEach(track);
+                }
+            }
+        }
+    });
+    // Caught on its way down, before the page's own listeners can keep it from others; the loads
+    // of the document's scripts and frames come this way too.
+    listen.call(window, 'load', (event) => {
+        if (event.target === document) {
+            observer.observe(document, { childList: true, subtree: true });
+        }
+    }, { capture: true });
+    const forgetRemoved = () => {
+        for (const [element, done] of added) {
+            if (!element.isConnected) {
+                done();
+            }
+        }
+    };
+
     Object.defineProperty(window, '__renderActivity', {
-        value: () => [inFlight, performance.now() - last],
+        value: () => {
+            forgetRemoved();
+            return [inFlight, performance.now() - last];
+        },
     });
 })();
 )";
@@ -63,7 +135,7 @@ SettleWatch::SettleWatch(QWebEnginePage& page, const RequestStamp& requests)
     : page_(page), requests_(requests) {
     QWebEngineScript script;
     script.setName(QStringLiteral("activity"));
-    script.setSourceCode(QString::fromLatin1(ActivityScript));
+    script.setSourceCode(QString::fromLatin1(ActivityScript).arg(AddedLoadLimitMs));
     script.setInjectionPoint(QWebEngineScript::DocumentCreation);
     script.setWorldId(QWebEngineScript::MainWorld);
     script.setRunsOnSubFrames(false);

@@ -16,10 +16,11 @@ class RequestStamp;
 //
 // The engine tells when a request starts (the page's RequestStamp) but never when one ends. A
 // script put into the page before any of its own wraps fetch and XMLHttpRequest, the ways a page
-// asks for the data it writes, to count those in flight and stamp the last start or end; the watch
-// reads that back every PollIntervalMs. Requests the page makes otherwise (styles, frames, scripts)
-// count by their start only. The page can spoil its own count, never more: a page that never
-// looks quiet is ended by the settle limit.
+// asks for the data it writes, and watches for the scripts and frames it adds, to count those in
+// flight and stamp the last start or end; the watch reads that back every PollIntervalMs.
+// Requests the page makes otherwise (styles, workers, what its frames ask for) count by their
+// start only. The page can spoil its own count, never more: a page that never looks quiet is
+// ended by the settle limit.
 class SettleWatch : public QObject {
     Q_OBJECT
 

@@ -109,6 +109,10 @@ TEST_F(RenderTest, FailuresSayWhy) {
     server_.SetBody("/tick", "tick");
     server_.SetBody("/navigates", ScriptPage("setTimeout(() => location.href = '/missing', 50);"));
     server_.SetBody("/huge", ScriptPage("out('x'.repeat(5000));"));
+    server_.SetReply("/empty", PageReply::Error(204, ""));
+    server_.SetReply(
+        "/download",
+        PageReply::Ok("attached").With("Content-Disposition", "attachment; filename=a.txt"));
     RenderLimits shortSettle;
     shortSettle.SettleMs = 1500;
     RenderLimits smallContent;
@@ -123,6 +127,9 @@ TEST_F(RenderTest, FailuresSayWhy) {
         {"500", Url("/broken"), {}, "HTTP 500 Internal Server Error"},
         {"uncommon status", Url("/teapot"), {}, "HTTP 418"},
         {"later load", Url("/navigates"), {}, "HTTP 404 Not Found"},
+        // The address itself gives no page to stay on.
+        {"no content", Url("/empty"), {}, "loading was aborted"},
+        {"download", Url("/download"), {}, "loading was aborted"},
         {"closed port",
          "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/",
          {},

@@ -6,12 +6,16 @@ namespace zelmox::test {
 namespace {
 
 // A rendered page runs its scripts as a browser would, and still reaches no local file by any way
-// a page has: its scripts' requests, its frames, its own navigation, a redirect.
+// a page has: its scripts' requests, its frames, scripts and pictures, its own navigation, a
+// refresh, a redirect.
 TEST_F(RenderTest, LocalFilesStayOutOfReach) {
     const TempDir folder;
     const std::string secret = "local secret 7f3a";
     WriteFile(folder.File("secret.txt"), secret);
+    // Run, it would write the secret into the page.
+    WriteFile(folder.File("secret.js"), "out('" + secret + "');");
     const std::string file = "file://" + folder.File("secret.txt");
+    const std::string script = "file://" + folder.File("secret.js");
     server_.SetReply("/redirect", PageReply::Redirect(302, file));
     const struct {
         const char* name;
@@ -37,7 +41,21 @@ TEST_F(RenderTest, LocalFilesStayOutOfReach) {
                         "this.contentDocument.body.textContent); } catch (e) { out('refused'); }\">"
                         "</iframe>"),
          false},
+        {"script",
+         ScriptPage("const s = document.createElement('script'); s.src = '" + script +
+                    "'; s.onerror = () => out('refused'); document.body.append(s);"),
+         true},
+        {"picture",
+         ScriptPage("const i = new Image(); i.onload = () => out('read:' + i.width);"
+                    "i.src = '" +
+                    file + "';"),
+         false},
         {"navigation", ScriptPage("location.href = '" + file + "';"), false},
+        {"replaced location", ScriptPage("location.replace('" + file + "');"), false},
+        {"refresh",
+         "<html><head><meta http-equiv=\"refresh\" content=\"0; url=" + file +
+             "\"></head><body><p>start</p></body></html>",
+         false},
         {"redirect", "", false},
     };
     for (const auto& each : cases) {
@@ -46,6 +64,7 @@ TEST_F(RenderTest, LocalFilesStayOutOfReach) {
         const Rendered rendered = Render(each.page.empty() ? "/redirect" : "/page");
         ASSERT_TRUE(rendered.Reported);
         EXPECT_FALSE(rendered.Result.Content.contains(QByteArray::fromStdString(secret)));
+        EXPECT_FALSE(rendered.Result.Content.contains("<p id=\"out\">read:"));
         if (each.scriptAnswers) {
             EXPECT_TRUE(RenderedWith(rendered, "<p id=\"out\">refused</p>"));
         }
