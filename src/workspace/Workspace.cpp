@@ -349,6 +349,9 @@ void Workspace::EndAddAsImported(TWatch record, int tab, const FetchResult& resu
             PageDescription(bytes, settings_.AutoDescriptionType, result.ContentType.toStdString());
     }
     RecordFirstContent(record, bytes, *clock_, result.ContentType.toStdString());
+    if (result.Ok) {
+        ServerManners::KeepValidators(record, result);
+    }
     snapshots_.ClaimCopies(record, model_);
     outcome.SnapshotFolder = snapshots_.Folder();
     // After a failed fetch, files that exist already hold an earlier copy worth keeping.
