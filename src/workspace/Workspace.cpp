@@ -14,6 +14,7 @@
 
 #include <QEventLoop>
 #include <QThread>
+#include <utility>
 
 namespace zelmox {
 
@@ -156,8 +157,12 @@ DataFileResult Workspace::Read(const std::string& path, bool merge, bool keepSho
     emit SectionsAboutToBeReset();
     if (merge) {
         result = MergeData(model_, path);
+        merged_ = true;
     } else {
         std::swap(model_, loaded);
+        // Their copies stay with the list that still names them.
+        deletedWatches_.clear();
+        merged_ = false;
     }
     // The file keeps no section mark: a section holding changes not yet cleared shows one.
     for (int tab = 0; tab < model_.TabCount(); ++tab) {
@@ -243,6 +248,8 @@ Result Workspace::Close() {
     }
     emit SectionsAboutToBeReset();
     model_.ClearApplication();
+    deletedWatches_.clear();
+    merged_ = false;
     emit SectionsReset();
     RememberFile({});
     return Result::Success();
@@ -258,10 +265,21 @@ Result Workspace::Save(const std::string& path) {
         return Result::Failure(guard_.Error());
     }
     const Result saved = SaveData(model_, path);
-    if (saved.Ok) {
-        RememberFile(path);
+    if (!saved.Ok) {
+        return saved;
     }
-    return saved;
+    RememberFile(path);
+    // Only now: until the list without them is on disk, a list read again still names them.
+    Result forgotten = saved;
+    for (const DeletedWatch& deleted : std::exchange(deletedWatches_, {})) {
+        if (deleted.File != path) {
+            continue;
+        }
+        if (const Result result = snapshots_.Forget(deleted.Watch, model_); !result.Ok) {
+            forgotten = result;
+        }
+    }
+    return forgotten;
 }
 
 Result Workspace::HoldLock(const std::string& path, std::chrono::milliseconds wait) {
@@ -404,6 +422,9 @@ Result Workspace::DeleteWatch(int tab, int row) {
     Section& section = model_.Tab(tab);
     if (!section.IsValidRow(row)) {
         return Result::Success();
+    }
+    if (section.Row(row).HoldsWatch() && !merged_ && !model_.CurrentFileName.empty()) {
+        deletedWatches_.push_back({section.Row(row).Object.Watch, model_.CurrentFileName});
     }
     // The only row stays, as the empty section's placeholder.
     if (section.RowCount() == 2) {

@@ -120,7 +120,9 @@ public:
     // The open file changed on disk, FileChangedOnDisk told of it, and the list here is kept:
     // that version of the file is not told of again (a save still asks before overwriting it).
     void KeepListOverChangedFile();
-    // Writes the list to the path, under its lock; the path becomes the open file.
+    // Writes the list to the path, under its lock; the path becomes the open file. The copies of
+    // the watches deleted since go then; a copy that cannot be deleted fails the save with its
+    // name, though the list was written.
     Result Save(const std::string& path);
     // For a command-line run: the file's lock from reading it to saving it, waiting up to `wait`
     // while another program holds it.
@@ -139,6 +141,10 @@ public:
     // Puts the edited record in place of the row's; its snapshot files follow a new address or
     // scan type.
     Result EditWatch(int tab, int row, const TWatch& edited);
+    // The watch's stored copies go once the list without it is saved over the file it was read
+    // from (unless a watch of the list then shares them). A list read again or closed unsaved,
+    // saved elsewhere, or merged with another file (whose watches may name the same copies)
+    // keeps them.
     Result DeleteWatch(int tab, int row);
     // Appends a watch to a section with its marks and history and the row's status sort key, as
     // a data file's reader does: for lists that are built rather than read.
@@ -289,6 +295,16 @@ private:
     ContentSource* rendering_;
     Scanner scanner_;
     std::vector<RowPlace> scanChanges_;
+    // Deleted since the list was last read or saved, with the file that named them: their copies
+    // go when that file is saved without them.
+    struct DeletedWatch {
+        TWatch Watch;
+        std::string File;
+    };
+    std::vector<DeletedWatch> deletedWatches_;
+    // Another file was merged into the list since it was read: its watches' copies are that
+    // file's as well.
+    bool merged_ = false;
     DataFileGuard guard_;
     DataFileWatcher fileWatcher_;
     std::string savedText_;

@@ -242,6 +242,58 @@ TEST_F(WorkspaceTest, DeletionsAreToldBeforeAndAfterAndTheLastRowStays) {
     EXPECT_TRUE(workspace.Model().Tab(0).IsEmpty());
 }
 
+// A deleted watch's copies (its three files and its history) go once the list without it is saved
+// over the file that named it, and only then: never while some list may still name them.
+TEST_F(WorkspaceTest, DeletedWatchCopiesGoOnlyWithTheSaveOfItsList) {
+    const std::string list = dir.File("list.zelmox");
+    const std::string other = dir.File("other.zelmox");
+    const std::string empty = dir.File("empty.zelmox");
+    std::ofstream(empty) << "$Default\r\n\r\n";
+    using Step = std::function<void()>;
+    const Step none = [] {};
+    const struct {
+        const char* Name;
+        Step BeforeDelete;
+        Step AfterDelete;
+        bool Gone;
+    } cases[] = {
+        {"saved over its file", none, [&] { EXPECT_TRUE(workspace.Save(list).Ok); }, true},
+        {"read again unsaved", none,
+         [&] {
+             EXPECT_TRUE(workspace.Open(list).Ok);
+             EXPECT_TRUE(workspace.Save(list).Ok);
+         },
+         false},
+        {"closed unsaved", none, [&] { EXPECT_TRUE(workspace.Close().Ok); }, false},
+        {"saved elsewhere", none, [&] { EXPECT_TRUE(workspace.Save(other).Ok); }, false},
+        {"another file merged", [&] { EXPECT_TRUE(workspace.Merge(empty).Ok); },
+         [&] { EXPECT_TRUE(workspace.Save(list).Ok); }, false},
+        {"shared by another watch",
+         [&] { workspace.AppendWatchRow(0, workspace.Model().Tab(0).Row(1).Object, "0"); },
+         [&] { EXPECT_TRUE(workspace.Save(list).Ok); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_TRUE(workspace.Close().Ok);
+        Add("/kept", "first version");
+        ASSERT_TRUE(workspace.Save(list).Ok);
+        const TWatch watch = workspace.Model().Tab(0).Row(1).Object.Watch;
+        SnapshotStore& store = workspace.Snapshots();
+        ASSERT_FALSE(store.Versions(watch).empty());
+        c.BeforeDelete();
+        ASSERT_TRUE(workspace.DeleteWatch(0, 1).Ok);
+        for (const std::string_view suffix : {SuffixOriginal, SuffixBefore, SuffixAfter}) {
+            EXPECT_TRUE(std::filesystem::exists(store.FileName(watch, suffix)))
+                << "not before the save";
+        }
+        c.AfterDelete();
+        for (const std::string_view suffix : {SuffixOriginal, SuffixBefore, SuffixAfter}) {
+            EXPECT_EQ(std::filesystem::exists(store.FileName(watch, suffix)), !c.Gone) << suffix;
+        }
+        EXPECT_EQ(store.Versions(watch).empty(), c.Gone);
+    }
+}
+
 TEST_F(WorkspaceTest, SectionsStopAtTheLimitWithItsMessage) {
     for (int tab = 1; tab < SectionModel::MaxSections; ++tab) {
         ASSERT_TRUE(workspace.AddSection("S" + std::to_string(tab)).Ok);

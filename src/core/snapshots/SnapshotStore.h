@@ -59,6 +59,10 @@ public:
     // Whether the page is one of the watch's newest `count` kept versions.
     bool SeenBefore(const TWatch& watch, std::string_view content, int count,
                     const std::string& folder = {});
+    // The watch was deleted: its files and history go, unless a watch of the model (the list
+    // without it) still holds copies by its name. A link at a file's name goes, never what it
+    // points to. Says which copy could not be deleted.
+    Result Forget(const TWatch& watch, const SectionModel& model);
     // An edit gave the watch a new AddressMD5: its files and history go along (the old stay).
     void CarryOver(const TWatch& before, const TWatch& after);
 
@@ -88,6 +92,7 @@ private:
     template <typename Answer, typename Ask>
     Answer AskHistory(const TWatch& watch, const std::string& folder, Answer none, Ask ask);
     bool NameInUse(const std::string& stem, const TWatch& watch, const SectionModel& model);
+    static bool HeldByModel(const std::string& stem, const SectionModel& model);
 
     std::function<std::string()> folder_;
     const Clock& clock_;
