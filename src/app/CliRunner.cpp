@@ -150,7 +150,7 @@ int CliRunner::Scan() {
         notices.emplace(workspace_, *notifier);
     }
     const ScanDifferences differences(workspace_.Model());
-    ScanLimits limits;
+    ScanLimits limits = workspace_.ScanLimitsInUse();
     limits.MaxInFlight = arguments_.Jobs;
     limits.MaxPerHost = std::min(arguments_.Jobs, arguments_.PerHost);
     workspace_.SetScanLimits(limits);

@@ -90,6 +90,9 @@ void Workspace::ApplySettings() {
     }
     snapshots_.SetRetention(
         {settings_.HistoryMaxVersions, settings_.HistoryMaxDays, settings_.HistoryMaxMegabytes});
+    ScanLimits limits = scanner_.Limits();
+    limits.HostPause = std::chrono::milliseconds(settings_.HostPauseMs);
+    scanner_.SetLimits(limits);
 }
 
 std::string Workspace::SnapshotFolder() {

@@ -74,7 +74,8 @@ public:
     const TSettings& Settings() const { return settings_; }
     MainWindowValues& WindowValues() { return windowValues_; }
     const SettingsPaths& Paths() const { return paths_; }
-    // The settings were changed: the web client takes the connection settings.
+    // The settings were changed: the web client takes the connection settings, the scanner the
+    // pause between requests to one host, the store the retention.
     void ApplySettings();
 
     // The folder the snapshot files are kept in; the per-user default is made when missing.
@@ -189,6 +190,8 @@ public:
 
     // ---- Scans --------------------------------------------------------------------------------
 
+    // The pause between requests to one host is the settings'.
+    const ScanLimits& ScanLimitsInUse() const { return scanner_.Limits(); }
     void SetScanLimits(ScanLimits limits) { scanner_.SetLimits(limits); }
     Result ScanAll();
     Result ScanShownSection();
