@@ -50,7 +50,7 @@ TEST_F(EditDeleteWatchTest, DeletingTheOnlyWatchLeavesTheEmptyPlaceholder) {
               (std::array<std::string, GridColumnCount>{"", "", "", "", "", "0"}));
     EXPECT_TRUE(Tab(0).Row(1).Object.Watch.Address.empty());
     EXPECT_EQ(Model().WatchCount(), 0);
-    EXPECT_EQ(DataFolderFiles().size(), 3u) << "snapshots are never deleted";
+    EXPECT_EQ(DataFolderFiles().size(), 3u) << "a list of no file keeps the copies";
 
     prompts.saveFiles = {QString::fromStdString(dir.File("empty.zelmox"))};
     ASSERT_EQ(Files().Save1Click(), FileCommands::SaveOutcome::Saved);
@@ -72,6 +72,22 @@ TEST_F(EditDeleteWatchTest, DeletingMovesTheRowsBelowUp) {
     EXPECT_EQ(Tab(0).Row(1).Object, first);
     EXPECT_EQ(DataFolderFiles().size(), 9u);
     EXPECT_TRUE(FileExists(Snapshot(second.Watch, "_a")));
+}
+
+// The copies of a deleted watch go when its list is saved without it, not before.
+TEST_F(EditDeleteWatchTest, DeletedWatchCopiesGoWithTheNextSave) {
+    const TWatchObject kept = LocalWatch("kept.txt"), deleted = LocalWatch("deleted.txt");
+    PutWatches(0, {kept, deleted});
+    prompts.saveFiles = {QString::fromStdString(dir.File("list.zelmox"))};
+    ASSERT_EQ(Files().Save1Click(), FileCommands::SaveOutcome::Saved);
+
+    Delete(0, 2, true);
+    EXPECT_EQ(DataFolderFiles().size(), 6u);
+    ASSERT_EQ(Files().Save1Click(), FileCommands::SaveOutcome::Saved);
+
+    EXPECT_EQ(DataFolderFiles().size(), 3u);
+    EXPECT_FALSE(FileExists(Snapshot(deleted.Watch, "_x")));
+    EXPECT_TRUE(FileExists(Snapshot(kept.Watch, "_x")));
 }
 
 // Edit, clear and delete act only on a selected row that holds a watch.
