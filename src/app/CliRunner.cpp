@@ -221,23 +221,18 @@ int CliRunner::List() {
         return ExitFailure;
     }
     const SectionModel& model = workspace_.Model();
-    for (int tab = 0; tab < model.TabCount(); ++tab) {
-        const Section& section = model.Tab(tab);
-        for (int row = 1; row < section.RowCount(); ++row) {
-            const WatchRow& watchRow = section.Row(row);
-            if (!watchRow.HoldsWatch()) {
-                continue;
-            }
-            // A field may hold anything a page or a hand-edited list put there: the terminal shows
-            // it rather than obeying it, and a tab or a line end in it keeps to its column.
-            const auto& cells = watchRow.Cells;
-            out_ << EscapeControls(section.Name);
-            for (const int column :
-                 {ColSortKey, ColAddress, ColDescription, ColLastCheck, ColLastChange}) {
-                out_ << '\t' << EscapeControls(cells[static_cast<std::size_t>(column)]);
-            }
-            out_ << '\t' << EscapeControls(LastFailureReason(watchRow.Object.Watch)) << '\n';
+    for (const WatchPlace& place : NumberedWatches(model)) {
+        const Section& section = model.Tab(place.Tab);
+        const WatchRow& watchRow = section.Row(place.Row);
+        // A field may hold anything a page or a hand-edited list put there: the terminal shows it
+        // rather than obeying it, and a tab or a line end in it keeps to its column.
+        const auto& cells = watchRow.Cells;
+        out_ << EscapeControls(section.Name);
+        for (const int column :
+             {ColSortKey, ColAddress, ColDescription, ColLastCheck, ColLastChange}) {
+            out_ << '\t' << EscapeControls(cells[static_cast<std::size_t>(column)]);
         }
+        out_ << '\t' << EscapeControls(LastFailureReason(watchRow.Object.Watch)) << '\n';
     }
     return ExitOk;
 }

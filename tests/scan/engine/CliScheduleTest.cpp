@@ -3,6 +3,7 @@
 #include "core/snapshots/SnapshotHistory.h"
 
 #include <functional>
+#include <sstream>
 
 namespace zelmox::test {
 namespace {
@@ -96,8 +97,18 @@ TEST_F(CliScheduleTest, AddKeepsItsIntervalAndSetChangesOnlyWhatItIsGiven) {
 }
 
 TEST_F(CliScheduleTest, RemoveTakesTheWatchNamedByItsLineOrAddressAndNothingElse) {
+    // The empty section's placeholder row is no line of list, nor a number.
     WriteList(file, {{"Default", {Page("/a", "a"), Page("/b", "b")}},
+                     {"Empty", {}},
                      {"More", {Page("/c", "c"), Page("/b", "b")}}});
+    std::istringstream listed(Run({"list", file}).Out);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(listed, line);) {
+        lines.push_back(line);
+    }
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_TRUE(lines[2].starts_with("More\t")) << lines[2];
+    EXPECT_NE(lines[2].find(server.Url("/c")), std::string::npos) << lines[2];
     const struct {
         std::string watch;
         int exitCode;
@@ -120,8 +131,8 @@ TEST_F(CliScheduleTest, RemoveTakesTheWatchNamedByItsLineOrAddressAndNothingElse
     const SectionModel saved = Saved();
     EXPECT_EQ(saved.Tab(0).Row(1).Object.Watch.Address, server.Url("/b"));
     EXPECT_EQ(saved.Tab(0).RowCount(), 2);
-    EXPECT_EQ(saved.Tab(1).Row(1).Object.Watch.Address, server.Url("/b"));
-    EXPECT_EQ(saved.Tab(1).RowCount(), 2);
+    EXPECT_EQ(saved.Tab(2).Row(1).Object.Watch.Address, server.Url("/b"));
+    EXPECT_EQ(saved.Tab(2).RowCount(), 2);
 }
 
 // remove also deletes the watch's copies and history, but not copies another watch still names.
