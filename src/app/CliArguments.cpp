@@ -30,7 +30,7 @@ const char* const CliUsage =
                        [--keyword WORD]... [--region SELECTORS] [--exclude SELECTORS]
                        [--ignore PATTERN]... [--link-targets] [--render] [--seen-before K]
                        [--lock-wait S]
-  zelmox-cli remove FILE WATCH [--lock-wait S]
+  zelmox-cli remove FILE WATCH [--data-dir DIR] [--lock-wait S]
   zelmox-cli text ADDRESS [--region SELECTORS] [--exclude SELECTORS] [--ignore PATTERN]...
                        [--link-targets] [--render]
   zelmox-cli learn ADDRESS [--fetches N] [--wait SECONDS] [--region SELECTORS]
@@ -60,7 +60,9 @@ Commands:
   set     Changes the watch WATCH of FILE (its address, or #N for line N of list) and saves FILE:
           the options given replace what the watch had (--keyword and --ignore replace the
           whole list); --every default gives the watch the settings' interval again.
-  remove  Removes the watch WATCH of FILE (its address, or #N for line N of list) and saves FILE.
+  remove  Removes the watch WATCH of FILE (its address, or #N for line N of list), saves FILE,
+          then deletes the watch's stored copies and history unless another watch of FILE
+          shares them.
   text    Prints the text of the page at ADDRESS that the visible-text type (4) compares, with
           the filters given: to try them before a watch keeps them. Nothing is stored.
   learn   Loads the page at ADDRESS several times and prints, one per line, the options that

@@ -150,7 +150,7 @@ int CliRunner::Scan() {
         notices.emplace(workspace_, *notifier);
     }
     const ScanDifferences differences(workspace_.Model());
-    ScanLimits limits;
+    ScanLimits limits = workspace_.ScanLimitsInUse();
     limits.MaxInFlight = arguments_.Jobs;
     limits.MaxPerHost = std::min(arguments_.Jobs, arguments_.PerHost);
     workspace_.SetScanLimits(limits);
@@ -221,23 +221,18 @@ int CliRunner::List() {
         return ExitFailure;
     }
     const SectionModel& model = workspace_.Model();
-    for (int tab = 0; tab < model.TabCount(); ++tab) {
-        const Section& section = model.Tab(tab);
-        for (int row = 1; row < section.RowCount(); ++row) {
-            const WatchRow& watchRow = section.Row(row);
-            if (!watchRow.HoldsWatch()) {
-                continue;
-            }
-            // A field may hold anything a page or a hand-edited list put there: the terminal shows
-            // it rather than obeying it, and a tab or a line end in it keeps to its column.
-            const auto& cells = watchRow.Cells;
-            out_ << EscapeControls(section.Name);
-            for (const int column :
-                 {ColSortKey, ColAddress, ColDescription, ColLastCheck, ColLastChange}) {
-                out_ << '\t' << EscapeControls(cells[static_cast<std::size_t>(column)]);
-            }
-            out_ << '\t' << EscapeControls(LastFailureReason(watchRow.Object.Watch)) << '\n';
+    for (const WatchPlace& place : NumberedWatches(model)) {
+        const Section& section = model.Tab(place.Tab);
+        const WatchRow& watchRow = section.Row(place.Row);
+        // A field may hold anything a page or a hand-edited list put there: the terminal shows it
+        // rather than obeying it, and a tab or a line end in it keeps to its column.
+        const auto& cells = watchRow.Cells;
+        out_ << EscapeControls(section.Name);
+        for (const int column :
+             {ColSortKey, ColAddress, ColDescription, ColLastCheck, ColLastChange}) {
+            out_ << '\t' << EscapeControls(cells[static_cast<std::size_t>(column)]);
         }
+        out_ << '\t' << EscapeControls(LastFailureReason(watchRow.Object.Watch)) << '\n';
     }
     return ExitOk;
 }
@@ -332,7 +327,12 @@ int CliRunner::Remove() {
     if (!LockLoadAndFind(tab, row)) {
         return ExitFailure;
     }
-    return Reported(workspace_.DeleteWatch(tab, row)) && Save() ? ExitOk : ExitFailure;
+    const TWatch removed = workspace_.Model().Tab(tab).Row(row).Object.Watch;
+    // The copies go only once the list without the watch is saved: a failed save keeps both.
+    return Reported(workspace_.DeleteWatch(tab, row)) && Save() &&
+                   Reported(workspace_.ForgetCopies(removed))
+               ? ExitOk
+               : ExitFailure;
 }
 
 int CliRunner::Add() {

@@ -23,24 +23,36 @@ std::optional<int> LineNumber(const std::string& name) {
 
 } // namespace
 
-std::optional<WatchPlace> FindWatch(const SectionModel& model, const std::string& name,
-                                    std::string& error) {
-    const std::optional<int> line = LineNumber(name);
-    std::optional<WatchPlace> found;
-    int lines = 0;
-    int matches = 0;
+std::vector<WatchPlace> NumberedWatches(const SectionModel& model) {
+    std::vector<WatchPlace> places;
     for (int tab = 0; tab < model.TabCount(); ++tab) {
         const Section& section = model.Tab(tab);
         for (int row = 1; row < section.RowCount(); ++row) {
-            const WatchRow& watchRow = section.Row(row);
-            if (!watchRow.HoldsWatch()) {
-                continue;
+            if (section.Row(row).HoldsWatch()) {
+                places.push_back({tab, row});
             }
-            ++lines;
-            const bool match = line ? lines == *line : watchRow.Object.Watch.Address == name;
-            if (match) {
+        }
+    }
+    return places;
+}
+
+std::optional<WatchPlace> FindWatch(const SectionModel& model, const std::string& name,
+                                    std::string& error) {
+    const std::optional<int> line = LineNumber(name);
+    const std::vector<WatchPlace> places = NumberedWatches(model);
+    const int lines = static_cast<int>(places.size());
+    std::optional<WatchPlace> found;
+    int matches = 0;
+    if (line) {
+        if (*line >= 1 && *line <= lines) {
+            found = places[static_cast<std::size_t>(*line - 1)];
+            matches = 1;
+        }
+    } else {
+        for (const WatchPlace& place : places) {
+            if (model.Tab(place.Tab).Row(place.Row).Object.Watch.Address == name) {
                 ++matches;
-                found = WatchPlace{tab, row};
+                found = place;
             }
         }
     }

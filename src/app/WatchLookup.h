@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace zelmox {
 
@@ -12,6 +13,10 @@ struct WatchPlace {
     int Tab = 0;
     int Row = 0;
 };
+
+// The watches of the list in the order `zelmox-cli list` prints them, line 1 first: every
+// section in tab order, its rows in order, placeholder rows left out.
+std::vector<WatchPlace> NumberedWatches(const SectionModel& model);
 
 // A watch named as the command line names it: "#N", the Nth line of `zelmox-cli list` (counted
 // from 1, over all sections), or its address. An address held by more than one watch names none:

@@ -2,6 +2,7 @@
 
 #include "core/list/Address.h"
 #include "core/snapshots/SnapshotStore.h"
+#include "scan/ServerManners.h"
 
 #include <QTimer>
 #include <filesystem>
@@ -50,7 +51,7 @@ void Importer::ImportNext() {
     emit Importing(static_cast<int>(next_ - 1), QByteArray::fromStdString(address));
     std::error_code error;
     if (!IsWebAddress(address) && !std::filesystem::exists(address, error)) {
-        AddWatch(address, {});
+        AddWatch(address, FetchResult{});
         QTimer::singleShot(0, this, &Importer::ImportNext);
         return;
     }
@@ -58,14 +59,19 @@ void Importer::ImportNext() {
     ContentFetch* fetch =
         SourceFor(fetched, options_.Render, source_, rendering_).FetchContent(fetched);
     connect(fetch, &ContentFetch::Finished, this, [this, address](const FetchResult& result) {
-        AddWatch(address,
-                 {result.Ok, result.Content.toStdString(), result.ContentType.toStdString()});
+        AddWatch(address, result);
         ImportNext();
     });
 }
 
-void Importer::AddWatch(const std::string& address, const ImportContent& content) {
+void Importer::AddWatch(const std::string& address, const FetchResult& fetched) {
+    const ImportContent content{fetched.Ok, fetched.Content.toStdString(),
+                                fetched.ContentType.toStdString()};
     TWatchObject object = MakeImportedWatch(address, content, options_, clock_);
+    // The first scan then asks whether the page changed since, as after any other fetch.
+    if (fetched.Ok) {
+        ServerManners::KeepValidators(object.Watch, fetched);
+    }
     snapshots_.ClaimCopies(object.Watch, model_);
     // After a failed fetch, files that exist already hold an earlier copy worth keeping.
     if (!snapshots_.WriteInitial(object.Watch, content.Bytes, !content.Ok)) {

@@ -41,7 +41,8 @@ signals:
 
 private:
     void ImportNext();
-    void AddWatch(const std::string& address, const ImportContent& content);
+    // A fetch that did not happen (a missing local file) is a failed one.
+    void AddWatch(const std::string& address, const FetchResult& fetched);
 
     SectionModel& model_;
     ContentSource& source_;

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 namespace zelmox {
 
@@ -34,6 +35,14 @@ Scanner::Scanner(SectionModel& model, ContentSource& source, const Clock& clock,
     : QObject(parent), model_(model), source_(source), clock_(clock), log_(log),
       snapshots_(snapshots), rule_(&CheckRule) {
     SetLimits(limits_);
+    pauseOver_.setSingleShot(true);
+    // A coarse timer may fire a little early, and the host would then wait a second round.
+    pauseOver_.setTimerType(Qt::PreciseTimer);
+    connect(&pauseOver_, &QTimer::timeout, this, [this] {
+        if (running_ && !stopRequested_) {
+            Pump();
+        }
+    });
 }
 
 Scanner::~Scanner() {
@@ -47,6 +56,7 @@ Scanner::~Scanner() {
 
 void Scanner::SetLimits(ScanLimits limits) {
     limits_ = limits;
+    hosts_.SetLimits(limits.MaxPerHost, limits.HostPause);
     ruleThreads_.setMaxThreadCount(
         limits.RuleThreads > 0 ? limits.RuleThreads : std::max(1, QThread::idealThreadCount()));
 }
@@ -96,7 +106,6 @@ bool Scanner::Start(const std::vector<int>& tabs, bool allTabs) {
     heldBytes_ = 0;
     receivingBytes_ = 0;
     heldBack_ = false;
-    hostLoad_.clear();
     for (const int tab : tabs) {
         PlanTab(tab);
     }
@@ -126,23 +135,36 @@ void Scanner::PlanTab(int tab) {
 }
 
 void Scanner::Pump() {
+    const auto now = std::chrono::steady_clock::now();
+    std::optional<std::chrono::milliseconds> firstPauseOver;
     const std::size_t window =
         std::min(plan_.size(),
                  nextToApply_ + LookAheadFactor * static_cast<std::size_t>(limits_.MaxInFlight));
     for (std::size_t index = nextToApply_; index < window && inFlight_ < limits_.MaxInFlight;
          ++index) {
         const PlannedRow& planned = plan_[index];
-        const bool waiting = planned.NeedsFetch && !planned.InFlight && !planned.Done;
-        const bool hostFree =
-            planned.Host.isEmpty() || hostLoad_.value(planned.Host) < limits_.MaxPerHost;
+        if (!planned.NeedsFetch || planned.InFlight || planned.Done) {
+            continue;
+        }
+        const std::optional<std::chrono::milliseconds> wait =
+            hosts_.Wait(planned.Host, !planned.RunScripts, now);
+        if (wait && wait->count() > 0) {
+            firstPauseOver = std::min(*wait, firstPauseOver.value_or(*wait));
+            continue;
+        }
         // The row the scan waits for always starts; pages further ahead wait while many bytes are
         // held already.
         const bool roomToHold =
             index == nextToApply_ ||
             (!heldBack_ && heldBytes_ + receivingBytes_ <= limits_.MaxHeldBytes);
-        if (waiting && hostFree && roomToHold) {
+        if (wait && roomToHold) {
             StartFetch(index);
         }
+    }
+    // One timer for the soonest: the pass it starts sets it again for the next host in line.
+    if (firstPauseOver &&
+        (!pauseOver_.isActive() || pauseOver_.remainingTimeAsDuration() > *firstPauseOver)) {
+        pauseOver_.start(*firstPauseOver);
     }
 }
 
@@ -150,9 +172,7 @@ void Scanner::StartFetch(std::size_t index) {
     PlannedRow& planned = plan_[index];
     planned.InFlight = true;
     ++inFlight_;
-    if (!planned.Host.isEmpty()) {
-        ++hostLoad_[planned.Host];
-    }
+    hosts_.Started(planned.Host, !planned.RunScripts, std::chrono::steady_clock::now());
     planned.Fetch = SourceFor(planned.Address, planned.RunScripts, source_, rendering_)
                         .FetchIfChanged(planned.Address, planned.Conditions);
     connect(planned.Fetch, &ContentFetch::Finished, this,
@@ -257,9 +277,7 @@ void Scanner::ReleaseFetch(PlannedRow& planned) {
     receivingBytes_ -= planned.Received;
     planned.Received = 0;
     --inFlight_;
-    if (!planned.Host.isEmpty()) {
-        --hostLoad_[planned.Host];
-    }
+    hosts_.Ended(planned.Host);
 }
 
 // Pages still coming in count against the bytes held as well, so that memory stays bounded however
@@ -500,7 +518,8 @@ void Scanner::AbortFetches() {
     inFlight_ = 0;
     heldBytes_ = 0;
     receivingBytes_ = 0;
-    hostLoad_.clear();
+    hosts_.EndAll();
+    pauseOver_.stop();
 }
 
 } // namespace zelmox

@@ -4,12 +4,14 @@
 #include "core/list/SectionModel.h"
 #include "core/rules/ScanRules.h"
 #include "scan/ContentFetch.h"
+#include "scan/HostPacing.h"
 #include "scan/ScanLog.h"
 
-#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QThreadPool>
+#include <QTimer>
+#include <chrono>
 #include <functional>
 #include <future>
 #include <string>
@@ -31,6 +33,9 @@ struct ScanLimits {
     qint64 MaxHeldBytes = 256LL * 1024 * 1024;
     // Pages whose rules are worked on at once, each on a thread of its own; 0: one for each core.
     int RuleThreads = 0;
+    // Between the starts of two requests to one host (pages whose scripts run excepted: the
+    // browser engine paces those).
+    std::chrono::milliseconds HostPause{0};
 };
 
 // The change rule a scan applies to a fetched page: CheckRule but where a test stands in for it.
@@ -58,6 +63,7 @@ public:
     ~Scanner() override;
 
     void SetLimits(ScanLimits limits);
+    const ScanLimits& Limits() const { return limits_; }
     void SetRule(PageRule rule) { rule_ = std::move(rule); }
     // Where the pages of watches that run their scripts come from; without one they are fetched
     // as other pages are.
@@ -208,7 +214,9 @@ private:
     qint64 receivingBytes_ = 0;
     // A page ahead was dropped for want of room: none starts again until a row is applied.
     bool heldBack_ = false;
-    QHash<QString, int> hostLoad_;
+    HostPacing hosts_;
+    // Pumps again once the first host that waits out its pause may be asked.
+    QTimer pauseOver_;
 };
 
 } // namespace zelmox

@@ -35,6 +35,13 @@ struct TSettings {
     std::int32_t HistoryMaxVersions = 100;
     std::int32_t HistoryMaxDays = 365;
     std::int32_t HistoryMaxMegabytes = 500;
+    static constexpr std::int32_t MostHistoryVersions = 100'000;
+    static constexpr std::int32_t MostHistoryDays = 36'500;
+    static constexpr std::int32_t MostHistoryMegabytes = 1'000'000;
+    // Between two requests to one server, in milliseconds (0: none). A minute is as long as a
+    // scan can sensibly wait on one host.
+    std::int32_t HostPauseMs = 0;
+    static constexpr std::int32_t MostHostPauseMs = 60'000;
     std::array<std::string, kSoundCount> Sound; // entry i plays for a change found by scan type i
     std::string SoundFinished;
     // Entries from RecentlyCount on may still hold older paths (the list is cleared by setting

@@ -60,17 +60,21 @@ const SettingsKey Keys[] = {
 };
 static_assert(TSettings::kSoundCount == 5, "Keys names each sound");
 
-// Added after the keys above: numbers of at least 0, written once chosen (see WriteSettings).
+// Added after the keys above: numbers from 0 to their most, written once chosen (see
+// WriteSettings).
 struct LaterKey {
     const char* Section;
     const char* Name;
     std::int32_t TSettings::*Field;
+    std::int32_t Most;
 };
-constexpr std::array<LaterKey, 4> LaterKeys{{
-    {"General", "FailedScansToTell", &TSettings::FailedScansToTell},
-    {"History", "MaxVersions", &TSettings::HistoryMaxVersions},
-    {"History", "MaxDays", &TSettings::HistoryMaxDays},
-    {"History", "MaxMegabytes", &TSettings::HistoryMaxMegabytes},
+constexpr std::array<LaterKey, 5> LaterKeys{{
+    {"General", "FailedScansToTell", &TSettings::FailedScansToTell,
+     TSettings::MostFailedScansToTell},
+    {"History", "MaxVersions", &TSettings::HistoryMaxVersions, TSettings::MostHistoryVersions},
+    {"History", "MaxDays", &TSettings::HistoryMaxDays, TSettings::MostHistoryDays},
+    {"History", "MaxMegabytes", &TSettings::HistoryMaxMegabytes, TSettings::MostHistoryMegabytes},
+    {"Connection", "HostPauseMs", &TSettings::HostPauseMs, TSettings::MostHostPauseMs},
 }};
 
 std::string NumberedName(const char* stem, int number) {
@@ -166,8 +170,8 @@ void ReadSettings(const IniFile& file, const SettingsPaths& paths, TSettings& se
         settings.RowColour[i] = static_cast<std::uint32_t>(stored);
     }
     for (const LaterKey& key : LaterKeys) {
-        settings.*key.Field =
-            std::max<std::int32_t>(0, file.ReadInteger(key.Section, key.Name, defaults.*key.Field));
+        settings.*key.Field = std::clamp<std::int32_t>(
+            file.ReadInteger(key.Section, key.Name, defaults.*key.Field), 0, key.Most);
     }
     settings.RecentlyCount = RecentCountInRange(file.ReadInteger("Main", "RecentlyCount", 0));
     for (int n = 1; n <= settings.RecentlyCount; ++n) {

@@ -14,6 +14,7 @@
 
 #include <QEventLoop>
 #include <QThread>
+#include <utility>
 
 namespace zelmox {
 
@@ -89,6 +90,9 @@ void Workspace::ApplySettings() {
     }
     snapshots_.SetRetention(
         {settings_.HistoryMaxVersions, settings_.HistoryMaxDays, settings_.HistoryMaxMegabytes});
+    ScanLimits limits = scanner_.Limits();
+    limits.HostPause = std::chrono::milliseconds(settings_.HostPauseMs);
+    scanner_.SetLimits(limits);
 }
 
 std::string Workspace::SnapshotFolder() {
@@ -348,6 +352,9 @@ void Workspace::EndAddAsImported(TWatch record, int tab, const FetchResult& resu
             PageDescription(bytes, settings_.AutoDescriptionType, result.ContentType.toStdString());
     }
     RecordFirstContent(record, bytes, *clock_, result.ContentType.toStdString());
+    if (result.Ok) {
+        ServerManners::KeepValidators(record, result);
+    }
     snapshots_.ClaimCopies(record, model_);
     outcome.SnapshotFolder = snapshots_.Folder();
     // After a failed fetch, files that exist already hold an earlier copy worth keeping.
@@ -391,6 +398,10 @@ Result Workspace::EditWatch(int tab, int row, const TWatch& edited) {
         snapshots_.CarryOver(old, record);
     }
     return Result::Success();
+}
+
+Result Workspace::ForgetCopies(const TWatch& removed) {
+    return snapshots_.Forget(removed, model_);
 }
 
 Result Workspace::DeleteWatch(int tab, int row) {

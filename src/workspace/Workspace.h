@@ -77,7 +77,8 @@ public:
     const SettingsPaths& Paths() const { return paths_; }
     // The sessions (persistent browser profiles) that rendered watches sign in with.
     SessionFolders Sessions() const { return SessionFolders(paths_.SessionsFolder); }
-    // The settings were changed: the web client takes the connection settings.
+    // The settings were changed: the web client takes the connection settings, the scanner the
+    // pause between requests to one host, the store the retention.
     void ApplySettings();
 
     // The folder the snapshot files are kept in; the per-user default is made when missing.
@@ -142,7 +143,12 @@ public:
     // Puts the edited record in place of the row's; its snapshot files follow a new address or
     // scan type.
     Result EditWatch(int tab, int row, const TWatch& edited);
+    // Deletes the row; the watch's stored copies stay, as files of watches that no longer exist
+    // do (another list may name them, and a list closed unsaved brings the watch back).
     Result DeleteWatch(int tab, int row);
+    // A watch removed for good (its list saved without it): its copies and history go, unless a
+    // watch of the list still holds copies by the same name.
+    Result ForgetCopies(const TWatch& removed);
     // Appends a watch to a section with its marks and history and the row's status sort key, as
     // a data file's reader does: for lists that are built rather than read.
     void AppendWatchRow(int tab, TWatchObject object, std::string sortKey);
@@ -186,6 +192,8 @@ public:
 
     // ---- Scans --------------------------------------------------------------------------------
 
+    // The pause between requests to one host is the settings'.
+    const ScanLimits& ScanLimitsInUse() const { return scanner_.Limits(); }
     void SetScanLimits(ScanLimits limits) { scanner_.SetLimits(limits); }
     Result ScanAll();
     Result ScanShownSection();

@@ -167,24 +167,30 @@ TEST_F(SettingsFileTest, SavedValuesLoadBackUnchanged) {
 
 // The numbers added after the first keys (failed scans to tell of, how much history is kept)
 // are written once chosen, so that a file of earlier versions' keys stays as it was until then; a
-// negative one reads as 0 (never, no limit).
+// negative one reads as 0 (never, no limit, no pause), one past its most as the most.
 TEST_F(SettingsFileTest, LaterNumbersAreWrittenOnlyWhenChosen) {
     const struct {
         const char* Section;
         const char* Key;
         std::int32_t TSettings::*Field;
         int Default;
+        int Most;
     } keys[] = {
-        {"General", "FailedScansToTell", &TSettings::FailedScansToTell, 3},
-        {"History", "MaxVersions", &TSettings::HistoryMaxVersions, 100},
-        {"History", "MaxDays", &TSettings::HistoryMaxDays, 365},
-        {"History", "MaxMegabytes", &TSettings::HistoryMaxMegabytes, 500},
+        {"General", "FailedScansToTell", &TSettings::FailedScansToTell, 3, 99},
+        {"History", "MaxVersions", &TSettings::HistoryMaxVersions, 100, 100'000},
+        {"History", "MaxDays", &TSettings::HistoryMaxDays, 365, 36'500},
+        {"History", "MaxMegabytes", &TSettings::HistoryMaxMegabytes, 500, 1'000'000},
+        {"Connection", "HostPauseMs", &TSettings::HostPauseMs, 0, 60'000},
     };
     for (const auto& key : keys) {
         SCOPED_TRACE(key.Key);
         const std::string section = std::string("[") + key.Section + "]\n" + key.Key;
         const std::pair<std::string, int> reads[] = {
-            {"", key.Default}, {section + "=7\n", 7}, {section + "=-2\n", 0}};
+            {"", key.Default},
+            {section + "=7\n", 7},
+            {section + "=-2\n", 0},
+            {section + "=" + std::to_string(key.Most) + "\n", key.Most},
+            {section + "=" + std::to_string(key.Most + 1) + "\n", key.Most}};
         for (const auto& [file, expected] : reads) {
             Load(file);
             EXPECT_EQ(settings_.*key.Field, expected) << file;

@@ -74,6 +74,22 @@ TEST_F(EditDeleteWatchTest, DeletingMovesTheRowsBelowUp) {
     EXPECT_TRUE(FileExists(Snapshot(second.Watch, "_a")));
 }
 
+// The copies of a deleted watch stay, also once its list is saved without it: another list may
+// name them, and only the command line's remove deletes them.
+TEST_F(EditDeleteWatchTest, DeletedWatchCopiesStayAfterTheSave) {
+    const TWatchObject kept = LocalWatch("kept.txt"), deleted = LocalWatch("deleted.txt");
+    PutWatches(0, {kept, deleted});
+    prompts.saveFiles = {QString::fromStdString(dir.File("list.zelmox"))};
+    ASSERT_EQ(Files().Save1Click(), FileCommands::SaveOutcome::Saved);
+
+    Delete(0, 2, true);
+    EXPECT_EQ(DataFolderFiles().size(), 6u);
+    ASSERT_EQ(Files().Save1Click(), FileCommands::SaveOutcome::Saved);
+
+    EXPECT_EQ(DataFolderFiles().size(), 6u);
+    EXPECT_TRUE(FileExists(Snapshot(deleted.Watch, "_x")));
+}
+
 // Edit, clear and delete act only on a selected row that holds a watch.
 TEST_F(EditDeleteWatchTest, CommandsOnARowWithoutAWatchNeedOnlyWhatTheyUse) {
     ASSERT_TRUE(window->Sections().AddNewTab("Second"));

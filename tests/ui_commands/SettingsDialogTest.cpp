@@ -5,6 +5,8 @@
 #include "ui/main/SettingsCommands.h"
 
 #include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <fstream>
@@ -61,6 +63,10 @@ TSettings Stored(bool proxy, bool sounds, int descriptionType, bool customFolder
     stored.SoundFinished = "/s/end.wav";
     stored.UseCCF = customFolder;
     stored.CCF = customFolder ? "/srv/snap/" : DefaultFolder;
+    stored.HostPauseMs = 2500;
+    stored.HistoryMaxVersions = 7;
+    stored.HistoryMaxDays = 0;
+    stored.HistoryMaxMegabytes = 40;
     return stored;
 }
 
@@ -196,6 +202,45 @@ TEST_F(SettingsDialogTest, ValuesThatCannotBeSavedChangeNothing) {
     }
 }
 
+// Each limit spans 0 (none) to the most the settings file keeps; the pause is shown in seconds
+// and kept in milliseconds.
+TEST_F(SettingsDialogTest, RetentionAndPauseControlsSaveWithinTheirBounds) {
+    const struct {
+        const char* Control;
+        std::int32_t TSettings::*Field;
+        double Set;
+        std::int32_t Saved;
+        QString Shown;
+    } cases[] = {
+        {"seHistoryVersions", &TSettings::HistoryMaxVersions, 0, 0, "no limit"},
+        {"seHistoryVersions", &TSettings::HistoryMaxVersions, 100'001, 100'000, "100000 versions"},
+        {"seHistoryDays", &TSettings::HistoryMaxDays, 1, 1, "1 days"},
+        {"seHistoryDays", &TSettings::HistoryMaxDays, 36'501, 36'500, "36500 days"},
+        {"seHistoryMegabytes", &TSettings::HistoryMaxMegabytes, -1, 0, "no limit"},
+        {"seHistoryMegabytes", &TSettings::HistoryMaxMegabytes, 1'000'001, 1'000'000, "1000000 MB"},
+        {"seHostPause", &TSettings::HostPauseMs, 0, 0, "none"},
+        {"seHostPause", &TSettings::HostPauseMs, 0.1, 100, "0.1 s"},
+        {"seHostPause", &TSettings::HostPauseMs, 60.1, 60'000, "60.0 s"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Control) + " " + std::to_string(c.Set));
+        Open(Stored(false, false, 1, false));
+        auto* box = Get<QAbstractSpinBox>(c.Control);
+        if (auto* whole = qobject_cast<QSpinBox*>(box)) {
+            whole->setValue(static_cast<int>(c.Set));
+        } else {
+            qobject_cast<QDoubleSpinBox*>(box)->setValue(c.Set);
+        }
+        EXPECT_EQ(box->text(), c.Shown);
+        const QList<QLabel*> labels = dialog->findChildren<QLabel*>();
+        EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [box](const QLabel* label) {
+            return label->buddy() == box;
+        })) << "no label names it";
+        dialog->bSaveClick();
+        EXPECT_EQ(settings.*c.Field, c.Saved);
+    }
+}
+
 TEST_F(SettingsDialogTest, ButtonsGoThroughThePorts) {
     Open(Stored(false, true, 1, true));
     Get<QToolButton>("eSoundPlay2")->click();
@@ -272,6 +317,26 @@ TEST_F(SettingsCommandTest, SaveReconnectsAndClearedHistoryStaysClearedOnCancel)
 
 // A custom snapshot folder is made when the settings are saved; one that cannot be made is named,
 // and the dialog stays open for another.
+// The retention and the pause reach the file under the keys zelmox-cli reads, and the scans.
+TEST_F(SettingsCommandTest, RetentionAndPauseAreWrittenToTheFileAndApplied) {
+    OnDialog<TfrmSettings>([](TfrmSettings& dialog) {
+        Control<QToolButton>(dialog, "sbHistory")->click();
+        Control<QSpinBox>(dialog, "seHistoryVersions")->setValue(20);
+        Control<QSpinBox>(dialog, "seHistoryDays")->setValue(0);
+        Control<QSpinBox>(dialog, "seHistoryMegabytes")->setValue(64);
+        Control<QDoubleSpinBox>(dialog, "seHostPause")->setValue(1.5);
+        Control<QPushButton>(dialog, "bSave")->click();
+    });
+    window->findChild<SettingsCommands*>()->Settings1Click();
+    EXPECT_EQ(workspace->ScanLimitsInUse().HostPause, std::chrono::milliseconds(1500));
+    std::ifstream file(paths.ConfigFile);
+    const std::string text((std::istreambuf_iterator<char>(file)), {});
+    for (const char* line :
+         {"[History]\nMaxVersions=20\nMaxDays=0\nMaxMegabytes=64\n", "HostPauseMs=1500\n"}) {
+        EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
+    }
+}
+
 TEST_F(SettingsCommandTest, SaveMakesTheCustomSnapshotFolderOrRefusesIt) {
     const std::string blocked = dir.File("plain") + "/snaps/";
     const std::string wanted = dir.File("new/snaps") + "/";

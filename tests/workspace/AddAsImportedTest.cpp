@@ -24,9 +24,11 @@ protected:
 
     void SetUp() override {
         // Bytes that are UTF-8 for "Café", read as ISO-8859-1 because the header says so.
-        server.Page(
-            "/latin", [] { return std::string("<title>T</title><p>Caf\xc3\xa9</p>"); },
-            "text/html; charset=iso-8859-1");
+        server.Server().Get("/latin", [](const httplib::Request&, httplib::Response& reply) {
+            reply.set_header("ETag", Etag);
+            reply.set_content("<title>T</title><p>Caf\xc3\xa9</p>",
+                              "text/html; charset=iso-8859-1");
+        });
         ASSERT_TRUE(server.Start());
     }
 
@@ -38,6 +40,7 @@ protected:
         return finished.isEmpty() ? AddOutcome() : finished.at(0).at(0).value<AddOutcome>();
     }
 
+    static constexpr const char* Etag = "\"latin-1\"";
     TempDir dir;
     FakeClock clock;
     LocalHttpServer server;
@@ -59,6 +62,7 @@ TEST_F(AddAsImportedTest, TheFirstDigestReadsThePageInTheCharsetOfItsHeader) {
         ASSERT_TRUE(outcome.Added) << name;
         const TWatch& added = workspace.Model().Tab(0).Row(outcome.Row).Object.Watch;
         EXPECT_EQ(added.MD5, MD5Print(MD5String("Caf\xc3\x83\xc2\xa9"))) << name;
+        EXPECT_EQ(added.ETag, Etag) << name << ": the first scan asks whether it changed";
     }
 }
 

@@ -242,6 +242,43 @@ TEST_F(WorkspaceTest, DeletionsAreToldBeforeAndAfterAndTheLastRowStays) {
     EXPECT_TRUE(workspace.Model().Tab(0).IsEmpty());
 }
 
+// A deleted row leaves its copies (its three files and its history); forgetting them, as remove
+// does after its save, deletes them, but never while a watch of the list holds copies by the name.
+TEST_F(WorkspaceTest, CopiesGoOnlyWhenForgottenAndNotShared) {
+    const std::string list = dir.File("list.zelmox");
+    const struct {
+        const char* Name;
+        bool Shared;
+        bool Forget;
+        bool Gone;
+    } cases[] = {
+        {"deleted and saved", false, false, false},
+        {"forgotten", false, true, true},
+        {"forgotten while another watch shares them", true, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_TRUE(workspace.Close().Ok);
+        Add("/kept", "first version");
+        ASSERT_TRUE(workspace.Save(list).Ok);
+        const TWatch watch = workspace.Model().Tab(0).Row(1).Object.Watch;
+        SnapshotStore& store = workspace.Snapshots();
+        ASSERT_FALSE(store.Versions(watch).empty());
+        if (c.Shared) {
+            workspace.AppendWatchRow(0, workspace.Model().Tab(0).Row(1).Object, "0");
+        }
+        ASSERT_TRUE(workspace.DeleteWatch(0, 1).Ok);
+        ASSERT_TRUE(workspace.Save(list).Ok);
+        if (c.Forget) {
+            EXPECT_TRUE(workspace.ForgetCopies(watch).Ok);
+        }
+        for (const std::string_view suffix : {SuffixOriginal, SuffixBefore, SuffixAfter}) {
+            EXPECT_EQ(std::filesystem::exists(store.FileName(watch, suffix)), !c.Gone) << suffix;
+        }
+        EXPECT_EQ(store.Versions(watch).empty(), c.Gone);
+    }
+}
+
 TEST_F(WorkspaceTest, SectionsStopAtTheLimitWithItsMessage) {
     for (int tab = 1; tab < SectionModel::MaxSections; ++tab) {
         ASSERT_TRUE(workspace.AddSection("S" + std::to_string(tab)).Ok);

@@ -402,6 +402,22 @@ void SnapshotHistory::PruneToSize(const RetentionRules& rules) {
     }
 }
 
+bool SnapshotHistory::Forget(const std::string& stem) {
+    if (!Usable()) {
+        return true;
+    }
+    std::vector<std::pair<std::int64_t, std::int64_t>> versions;
+    {
+        SqliteStatement select =
+            database_->Prepare("SELECT id, content FROM versions WHERE stem = ?");
+        select.Bind(1, stem);
+        while (select.Step()) {
+            versions.emplace_back(select.Integer(0), select.Integer(1));
+        }
+    }
+    return DeleteVersions(versions);
+}
+
 bool SnapshotHistory::DeleteVersions(
     const std::vector<std::pair<std::int64_t, std::int64_t>>& versions) {
     if (versions.empty()) {

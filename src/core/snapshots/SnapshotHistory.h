@@ -71,6 +71,8 @@ public:
     void Prune(const std::string& stem, const RetentionRules& rules, const LocalTime& now);
     // Drops the oldest versions of all watches while the contents take more than the rules allow.
     void PruneToSize(const RetentionRules& rules);
+    // Drops every version of the stem (its watch is gone). False when they could not be dropped.
+    bool Forget(const std::string& stem);
     HistoryUsage Usage(const std::string& stem);
 
 private:

@@ -7,6 +7,7 @@
 #include "core/snapshots/SnapshotFiles.h"
 
 #include <array>
+#include <filesystem>
 
 namespace zelmox {
 
@@ -81,15 +82,23 @@ void SnapshotStore::TakeInFiles(SnapshotHistory& history, const std::string& fol
     }
 }
 
-bool SnapshotStore::NameInUse(const std::string& stem, const TWatch& watch,
-                              const SectionModel& model) {
+bool SnapshotStore::HeldByModel(const std::string& stem, const SectionModel& model) {
     for (int tab = 0; tab < model.TabCount(); ++tab) {
         const Section& section = model.Tab(tab);
         for (int row = 1; row < section.RowCount(); ++row) {
-            if (section.Row(row).HoldsWatch() && section.Row(row).Object.Watch.AddressMD5 == stem) {
+            if (section.Row(row).HoldsWatch() &&
+                SnapshotStem(section.Row(row).Object.Watch) == stem) {
                 return true;
             }
         }
+    }
+    return false;
+}
+
+bool SnapshotStore::NameInUse(const std::string& stem, const TWatch& watch,
+                              const SectionModel& model) {
+    if (HeldByModel(stem, model)) {
+        return true;
     }
     TWatch named = watch;
     named.AddressMD5 = stem;
@@ -126,6 +135,29 @@ bool SnapshotStore::WriteInitial(const TWatch& watch, std::string_view content, 
         }
     }
     return written;
+}
+
+Result SnapshotStore::Forget(const TWatch& watch, const SectionModel& model) {
+    const std::string stem = SnapshotStem(watch);
+    if (HeldByModel(stem, model)) {
+        return Result::Success();
+    }
+    const std::string folder = Folder();
+    for (const std::string_view suffix : AllSuffixes) {
+        const std::string name = SnapshotFileName(folder, watch, suffix);
+        std::error_code error;
+        std::filesystem::remove(name, error);
+        if (error) {
+            return Result::Failure("Cannot delete the stored copy \"" + name +
+                                   "\": " + error.message());
+        }
+    }
+    const std::lock_guard lock(historyMutex_);
+    SnapshotHistory* history = History(folder);
+    if (history != nullptr && !history->Forget(stem)) {
+        return Result::Failure("Cannot delete the stored versions in \"" + folder + "\"");
+    }
+    return Result::Success();
 }
 
 std::vector<std::string> SnapshotStore::Rotate(const TWatch& watch, std::string_view content,

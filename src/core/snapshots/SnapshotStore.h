@@ -63,6 +63,10 @@ public:
     // then with CR LF after it); none when it cannot be read. A link there is not followed.
     std::optional<std::string> CurrentCopy(const TWatch& watch,
                                            const std::string& folder = {}) const;
+    // The watch was deleted: its files and history go, unless a watch of the model (the list
+    // without it) still holds copies by its name. A link at a file's name goes, never what it
+    // points to. Says which copy could not be deleted.
+    Result Forget(const TWatch& watch, const SectionModel& model);
     // An edit gave the watch a new AddressMD5: its files and history go along (the old stay).
     void CarryOver(const TWatch& before, const TWatch& after);
 
@@ -92,6 +96,7 @@ private:
     template <typename Answer, typename Ask>
     Answer AskHistory(const TWatch& watch, const std::string& folder, Answer none, Ask ask);
     bool NameInUse(const std::string& stem, const TWatch& watch, const SectionModel& model);
+    static bool HeldByModel(const std::string& stem, const SectionModel& model);
 
     std::function<std::string()> folder_;
     const Clock& clock_;

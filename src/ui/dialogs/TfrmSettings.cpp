@@ -10,6 +10,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QDoubleSpinBox>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -21,6 +22,7 @@
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace zelmox {
 
@@ -82,6 +84,15 @@ QToolButton* MakePageButton(const char* name, const char* caption, const char* i
     return button;
 }
 
+// A count from 0 to most, where 0 means no limit.
+QSpinBox* MakeLimitBox(const char* name, int most, const char* unit) {
+    auto* box = Named(new QSpinBox, name);
+    box->setRange(0, most);
+    box->setSuffix(QString::fromLatin1(unit));
+    box->setSpecialValueText(QStringLiteral("no limit"));
+    return box;
+}
+
 QPushButton* MakeButton(const char* name, const char* caption) {
     auto* button = Named(new QPushButton(QString::fromLatin1(caption)), name);
     button->setAutoDefault(false);
@@ -103,8 +114,9 @@ TfrmSettings::TfrmSettings(TSettings& settings, std::string defaultDataFolder,
     pages_ = new QButtonGroup(this);
     const char* const pageNames[][3] = {{"sbGeneral", "general", "settings-general"},
                                         {"sbConnection", "connection", "settings-connection"},
-                                        {"sbAudio", "audio", "settings-audio"}};
-    for (int page = PageGeneral; page <= PageAudio; ++page) {
+                                        {"sbAudio", "audio", "settings-audio"},
+                                        {"sbHistory", "history", "settings-history"}};
+    for (int page = PageGeneral; page <= PageHistory; ++page) {
         QToolButton* button =
             MakePageButton(pageNames[page][0], pageNames[page][1], pageNames[page][2]);
         pages_->addButton(button, page);
@@ -115,6 +127,7 @@ TfrmSettings::TfrmSettings(TSettings& settings, std::string defaultDataFolder,
     pageStack_->addWidget(BuildGeneralPage());
     pageStack_->addWidget(BuildConnectionPage());
     pageStack_->addWidget(BuildAudioPage());
+    pageStack_->addWidget(BuildHistoryPage());
 
     auto* body = new QHBoxLayout;
     body->addLayout(pageButtons);
@@ -189,6 +202,12 @@ QWidget* TfrmSettings::BuildConnectionPage() {
     eCPassword_ = MakeField("eCPassword");
     eCServer_ = MakeField("eCServer");
     eCProxyPort_ = MakeField("eCProxyPort");
+    seHostPause_ = Named(new QDoubleSpinBox, "seHostPause");
+    seHostPause_->setDecimals(1);
+    seHostPause_->setSingleStep(0.5);
+    seHostPause_->setRange(0, TSettings::MostHostPauseMs / 1000.0);
+    seHostPause_->setSuffix(QStringLiteral(" s"));
+    seHostPause_->setSpecialValueText(QStringLiteral("none"));
 
     auto* layout = new QGridLayout(page);
     layout->setColumnMinimumWidth(0, 16);
@@ -204,6 +223,10 @@ QWidget* TfrmSettings::BuildConnectionPage() {
         layout->addWidget(LabelFor(caption, field), row, 1);
         layout->addWidget(field, row++, 2);
     }
+    layout->addWidget(
+        LabelFor(QStringLiteral("P&ause between requests to one server"), seHostPause_), row, 0, 1,
+        2);
+    layout->addWidget(seHostPause_, row++, 2);
     layout->setRowStretch(row, 1);
     return page;
 }
@@ -233,6 +256,30 @@ QWidget* TfrmSettings::BuildAudioPage() {
         layout->addWidget(sound.Choose, 2 * row + 2, 2);
     }
     layout->setRowStretch(2 * SoundRowCount + 1, 1);
+    return page;
+}
+
+QWidget* TfrmSettings::BuildHistoryPage() {
+    auto* page = Named(new QWidget, "pHistory");
+    seHistoryVersions_ =
+        MakeLimitBox("seHistoryVersions", TSettings::MostHistoryVersions, " versions");
+    seHistoryDays_ = MakeLimitBox("seHistoryDays", TSettings::MostHistoryDays, " days");
+    seHistoryMegabytes_ =
+        MakeLimitBox("seHistoryMegabytes", TSettings::MostHistoryMegabytes, " MB");
+    auto* layout = new QGridLayout(page);
+    int row = 0;
+    for (const auto& [caption, box] : {std::pair{"Keep of each page at &most", seHistoryVersions_},
+                                       {"Forget versions &older than", seHistoryDays_},
+                                       {"Keep in all at mos&t", seHistoryMegabytes_}}) {
+        layout->addWidget(LabelFor(QString::fromLatin1(caption), box), row, 0);
+        layout->addWidget(box, row++, 1);
+    }
+    auto* note = new QLabel(
+        QStringLiteral("The oldest versions go first. A page's first and latest versions are "
+                       "always kept."));
+    note->setWordWrap(true);
+    layout->addWidget(note, row++, 0, 1, 2);
+    layout->setRowStretch(row, 1);
     return page;
 }
 
@@ -275,6 +322,10 @@ void TfrmSettings::BuildSettingsDisplay() {
     eCUsername_->setText(ShowText(settings_.ProxyUsername));
     eCServer_->setText(ShowText(settings_.ProxyServer));
     eCProxyPort_->setText(QString::number(settings_.ProxyPort));
+    seHostPause_->setValue(settings_.HostPauseMs / 1000.0);
+    seHistoryVersions_->setValue(settings_.HistoryMaxVersions);
+    seHistoryDays_->setValue(settings_.HistoryMaxDays);
+    seHistoryMegabytes_->setValue(settings_.HistoryMaxMegabytes);
     cbGAutoscan_->setChecked(settings_.AutoScanAfterLoad);
     cbGAutoSave_->setChecked(settings_.AutoSave);
     cbAutoDescription_->setChecked(settings_.AutoDescription);
@@ -405,6 +456,10 @@ void TfrmSettings::bSaveClick() {
     if (PortProblem(eCProxyPort_->text(), {}).isEmpty()) {
         settings_.ProxyPort = PortValue(eCProxyPort_->text());
     }
+    settings_.HostPauseMs = static_cast<std::int32_t>(std::lround(seHostPause_->value() * 1000));
+    settings_.HistoryMaxVersions = seHistoryVersions_->value();
+    settings_.HistoryMaxDays = seHistoryDays_->value();
+    settings_.HistoryMaxMegabytes = seHistoryMegabytes_->value();
     settings_.AutoScanAfterLoad = cbGAutoscan_->isChecked();
     settings_.AutoSave = cbGAutoSave_->isChecked();
     settings_.AutoDescription = cbAutoDescription_->isChecked();

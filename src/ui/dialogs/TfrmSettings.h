@@ -9,6 +9,7 @@
 
 class QButtonGroup;
 class QCheckBox;
+class QDoubleSpinBox;
 class QLineEdit;
 class QRadioButton;
 class QSpinBox;
@@ -22,13 +23,14 @@ class UserPrompts;
 struct Result;
 struct TSettings;
 
-// The settings dialog: general behaviour, connection and sounds on three pages. It edits the
-// settings record in memory; "Save" copies every control back once all of them hold sound values.
+// The settings dialog: general behaviour, connection, sounds and the kept history on four pages. It
+// edits the settings record in memory; "Save" copies every control back once all of them hold sound
+// values.
 class TfrmSettings : public QDialog {
     Q_OBJECT
 
 public:
-    enum Page { PageGeneral = 0, PageConnection = 1, PageAudio = 2 };
+    enum Page { PageGeneral = 0, PageConnection = 1, PageAudio = 2, PageHistory = 3 };
     // A row for each scan type's change sound, then the "scan finished" row.
     static constexpr int SoundRowCount = TSettings::kSoundCount + 1;
 
@@ -69,6 +71,7 @@ private:
     QWidget* BuildGeneralPage();
     QWidget* BuildConnectionPage();
     QWidget* BuildAudioPage();
+    QWidget* BuildHistoryPage();
     QLayout* BuildButtonRow();
     // False after showing the first control whose value cannot be saved, and what is wrong.
     bool ValuesAreSound();
@@ -107,9 +110,14 @@ private:
     QLineEdit* eCPassword_ = nullptr;
     QLineEdit* eCServer_ = nullptr;
     QLineEdit* eCProxyPort_ = nullptr;
+    QDoubleSpinBox* seHostPause_ = nullptr;
 
     QCheckBox* cbPlaySounds_ = nullptr;
     std::array<SoundRow, SoundRowCount> soundRows_;
+
+    QSpinBox* seHistoryVersions_ = nullptr;
+    QSpinBox* seHistoryDays_ = nullptr;
+    QSpinBox* seHistoryMegabytes_ = nullptr;
 };
 
 } // namespace zelmox

@@ -1,7 +1,9 @@
 // zelmox-cli's due scans, and the changes of a list through set and remove.
 #include "CliTestSupport.h"
+#include "core/snapshots/SnapshotHistory.h"
 
 #include <functional>
+#include <sstream>
 
 namespace zelmox::test {
 namespace {
@@ -95,8 +97,18 @@ TEST_F(CliScheduleTest, AddKeepsItsIntervalAndSetChangesOnlyWhatItIsGiven) {
 }
 
 TEST_F(CliScheduleTest, RemoveTakesTheWatchNamedByItsLineOrAddressAndNothingElse) {
+    // The empty section's placeholder row is no line of list, nor a number.
     WriteList(file, {{"Default", {Page("/a", "a"), Page("/b", "b")}},
+                     {"Empty", {}},
                      {"More", {Page("/c", "c"), Page("/b", "b")}}});
+    std::istringstream listed(Run({"list", file}).Out);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(listed, line);) {
+        lines.push_back(line);
+    }
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_TRUE(lines[2].starts_with("More\t")) << lines[2];
+    EXPECT_NE(lines[2].find(server.Url("/c")), std::string::npos) << lines[2];
     const struct {
         std::string watch;
         int exitCode;
@@ -119,8 +131,38 @@ TEST_F(CliScheduleTest, RemoveTakesTheWatchNamedByItsLineOrAddressAndNothingElse
     const SectionModel saved = Saved();
     EXPECT_EQ(saved.Tab(0).Row(1).Object.Watch.Address, server.Url("/b"));
     EXPECT_EQ(saved.Tab(0).RowCount(), 2);
-    EXPECT_EQ(saved.Tab(1).Row(1).Object.Watch.Address, server.Url("/b"));
-    EXPECT_EQ(saved.Tab(1).RowCount(), 2);
+    EXPECT_EQ(saved.Tab(2).Row(1).Object.Watch.Address, server.Url("/b"));
+    EXPECT_EQ(saved.Tab(2).RowCount(), 2);
+}
+
+// remove also deletes the watch's copies and history, but not copies another watch still names.
+TEST_F(CliScheduleTest, RemoveDeletesTheCopiesNoOtherWatchShares) {
+    const TWatchObject alone = Page("/a", "a");
+    const TWatchObject shared = Page("/b", "b");
+    WriteList(file, {{"Default", {alone, shared}}, {"More", {shared}}});
+    const auto copies = [this](const TWatch& watch) {
+        std::vector<bool> present;
+        for (const std::string_view suffix : {SuffixOriginal, SuffixBefore, SuffixAfter}) {
+            present.push_back(std::filesystem::exists(SnapshotFileName(dataDir, watch, suffix)));
+        }
+        return present;
+    };
+    const std::vector<bool> all(3, true);
+    const std::vector<bool> none(3, false);
+    // The history takes the files in when first asked for the watch's versions.
+    ASSERT_EQ(Run({"history", file, "#1", "--data-dir", dataDir}).ExitCode, 0);
+    ASSERT_TRUE(SnapshotHistory(dataDir).HasVersions(SnapshotStem(alone.Watch)));
+
+    // #1 is the /a watch, then the /b watch of Default.
+    for (int removal = 0; removal < 2; ++removal) {
+        const CliResult removed = Run({"remove", file, "#1", "--data-dir", dataDir});
+        ASSERT_EQ(removed.ExitCode, 0) << removed.Err;
+    }
+
+    EXPECT_EQ(copies(alone.Watch), none);
+    EXPECT_EQ(copies(shared.Watch), all) << "the watch in More still names them";
+    EXPECT_FALSE(SnapshotHistory(dataDir).HasVersions(SnapshotStem(alone.Watch)));
+    EXPECT_EQ(Saved().WatchCount(), 1);
 }
 
 } // namespace

@@ -104,6 +104,34 @@ TEST_F(ImporterTest, UnreadableAddressesBecomeManualWatchesAndTheImportGoesOn) {
     EXPECT_EQ(WatchAt(0, 3).Description, "Next");
 }
 
+// The first fetch's validators are kept as a scan keeps them, so that the first scan after an
+// import already asks whether the page changed; a reply that failed leaves none.
+TEST_F(ImporterTest, FetchedPagesKeepTheirValidators) {
+    const std::string etag = "\"v1\"";
+    const std::string lastModified = "Sat, 03 Feb 2007 09:00:00 GMT";
+    server.SetReply("/tagged", PageReply::Ok("<title>Tagged</title>")
+                                   .With("ETag", etag)
+                                   .With("Last-Modified", lastModified));
+    server.SetReply("/missing", PageReply::Error(404, "gone").With("ETag", etag));
+
+    EXPECT_EQ(Import({server.Url("/tagged"), server.Url("/missing")}), 2);
+
+    EXPECT_EQ(WatchAt(0, 1).ETag, etag);
+    EXPECT_EQ(WatchAt(0, 1).LastModified, lastModified);
+    EXPECT_EQ(WatchAt(0, 2).ETag, "");
+    EXPECT_EQ(WatchAt(0, 2).LastModified, "");
+
+    ScanLog log;
+    Scanner scanner(model, client, clock, log, snapshots);
+    QSignalSpy finished(&scanner, &Scanner::ScanFinished);
+    server.SetReply("/tagged", PageReply::Error(304, ""));
+    ASSERT_TRUE(scanner.ScanAllTabs());
+    ASSERT_TRUE(finished.wait(20000));
+    // A 304 is an answer only to a request that asked whether the page changed.
+    EXPECT_EQ(scanner.FailedFetches(), 0);
+    EXPECT_EQ(server.Hits("/tagged"), 2);
+}
+
 // Copies under the address's name belong to another watch (of this list or another using the
 // folder): a new watch, fetched or not, is given copies of its own and never writes over them.
 TEST_F(ImporterTest, NewWatchesNeverTakeOverCopiesThatExist) {

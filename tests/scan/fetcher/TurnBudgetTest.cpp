@@ -6,6 +6,7 @@
 #include "scan/HttpClient.h"
 
 #include <QEventLoop>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTimer>
 #include <functional>
@@ -51,15 +52,19 @@ TEST_F(TurnBudgetTest, LargeBodiesArrivingInOneTurnComeBackWholeWhenEveryTurnRun
 // A transfer of the test's own that pauses, as a fetch does, when the turn is spent.
 class PausingTransfer final : public CurlMulti::Transfer {
 public:
-    PausingTransfer(CurlMulti& multi, const std::string& url)
+    PausingTransfer(CurlMulti& multi, const std::string& url, long timeoutMs = 0)
         : multi_(multi), easy_(curl_easy_init()) {
         curl_easy_setopt(easy_.get(), CURLOPT_URL, url.c_str());
+        curl_easy_setopt(easy_.get(), CURLOPT_TIMEOUT_MS, timeoutMs);
         curl_easy_setopt(easy_.get(), CURLOPT_WRITEFUNCTION, &PausingTransfer::OnBody);
         curl_easy_setopt(easy_.get(), CURLOPT_WRITEDATA, static_cast<void*>(this));
         added_ = !multi_.Add(easy_.get(), *this).has_value();
     }
 
-    void TransferDone(int) override { done_ = true; }
+    void TransferDone(int code) override {
+        done_ = true;
+        code_ = code;
+    }
     void ClientGone() override {}
 
     // As a fetch aborts: the handle leaves the transfers, then goes.
@@ -72,6 +77,7 @@ public:
     std::function<void()> Paused = [] {};
     bool Added() const { return added_; }
     bool Done() const { return done_; }
+    int Code() const { return code_; }
 
 private:
     static std::size_t OnBody(char*, std::size_t size, std::size_t count, void* self) {
@@ -88,6 +94,7 @@ private:
     EasyHandle easy_;
     bool added_ = false;
     bool done_ = false;
+    int code_ = -1;
 };
 
 // The next turn must not resume a handle that is gone.
@@ -113,6 +120,40 @@ TEST(CurlMultiTest, TransferAbortedWhilePausedIsNotResumed) {
     EXPECT_FALSE(multi.ResumesNextTurn(handle));
     QTest::qWait(50);
     EXPECT_FALSE(transfer.Done()) << "a removed transfer was told it ended";
+}
+
+// A time-out of the network library is no socket event: deferring it to the next turn, as socket
+// events are, would lose it (the library asks for each time-out once). Here the time-out comes due
+// in a turn that is spent already, and must still end the transfer.
+TEST(CurlMultiTest, TimeOutDueInASpentTurnStillEndsTheTransfer) {
+    // Silent for longer than the test waits: no reply may end the transfer in the time-out's place.
+    Stall stall;
+    LocalHttpServer server;
+    const auto wake = qScopeGuard([&stall] { stall.Release(); });
+    server.Server().Get("/silent", [&stall](const httplib::Request&, httplib::Response& reply) {
+        stall.For(std::chrono::seconds(10));
+        reply.set_content("too late", "text/plain");
+    });
+    ASSERT_TRUE(server.Start());
+    CurlMulti multi;
+    multi.SetTurnBudget(NoTime);
+    PausingTransfer transfer(multi, server.Url("/silent"), 300);
+    ASSERT_TRUE(transfer.Added());
+    // Connected and asked; now only the library's time-out, due at 300 ms, can end it.
+    QTest::qWait(100);
+    ASSERT_FALSE(transfer.Done());
+
+    // A timer due before the time-out opens the turn. With the thread busy past both, the event
+    // loop then finds both due and fires them one after the other in one turn.
+    QTimer opener;
+    opener.setSingleShot(true);
+    QObject::connect(&opener, &QTimer::timeout, &multi, [&multi] { multi.TurnSpent(); });
+    opener.start(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+
+    EXPECT_TRUE(QTest::qWaitFor([&transfer] { return transfer.Done(); }, 3000))
+        << "the time-out was dropped";
+    EXPECT_EQ(transfer.Code(), CURLE_OPERATION_TIMEDOUT);
 }
 
 } // namespace
