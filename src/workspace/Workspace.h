@@ -249,6 +249,8 @@ signals:
 
 private:
     void ConnectScanner();
+    void TellFailure(int tab, int row, int failedScans);
+    void TellRecovery(int tab, int row);
     Result StartScan(bool allTabs);
     void SetActivity(Activity activity);
     // keepsFailed: a fetch that fails adds the watch all the same, as an import does.

@@ -52,15 +52,17 @@ enum LoadKey : int {
     KeyNoConditional = 27,
     KeyRetryAfter = 28,
     KeySeenBefore = 29,
+    KeyFailureTold = 30,
 };
 
 // Tested in this order: the first prefix a line begins with decides.
-constexpr std::array<std::string_view, 29> LoadKeyPrefixes = {
-    "Address=",    "AddressMD5=",   "ScanType=",      "LastScan=",     "LastChange=", "MD5=",
-    "BeforeSize=", "AfterSize=",    "Description=",   "OriginalSize=", "Keyword=",    "Changed=",
-    "Manual=",     "Added=",        "BeforeChange",   "ChangeHistory", "Region=",     "Exclude=",
-    "Ignore=",     "LinkTargets=",  "Render=",        "LastError=",    "Failures=",   "Interval=",
-    "ETag=",       "LastModified=", "NoConditional=", "RetryAfter=",   "SeenBefore="};
+constexpr std::array<std::string_view, 30> LoadKeyPrefixes = {
+    "Address=",      "AddressMD5=",    "ScanType=",   "LastScan=",    "LastChange=",
+    "MD5=",          "BeforeSize=",    "AfterSize=",  "Description=", "OriginalSize=",
+    "Keyword=",      "Changed=",       "Manual=",     "Added=",       "BeforeChange",
+    "ChangeHistory", "Region=",        "Exclude=",    "Ignore=",      "LinkTargets=",
+    "Render=",       "LastError=",     "Failures=",   "Interval=",    "ETag=",
+    "LastModified=", "NoConditional=", "RetryAfter=", "SeenBefore=",  "FailureTold="};
 
 constexpr const char* UnknownStamp = "<unknown>";
 
@@ -375,6 +377,9 @@ private:
             break;
         case KeySeenBefore:
             watch.SeenBefore = std::clamp(ParseInteger(value).value_or(0), 0, MaxSeenBefore);
+            break;
+        case KeyFailureTold:
+            watch.FailureTold = Switch(value);
             break;
         default:
             break;
