@@ -215,11 +215,12 @@ void Workspace::RememberFile(const std::string& path) {
 void Workspace::RememberFile(const std::string& path, std::string savedText) {
     guard_.Remember(path);
     savedText_ = std::move(savedText);
+    saveFailed_ = false;
     fileWatcher_.Watch(path);
 }
 
 bool Workspace::HasUnsavedChanges() const {
-    return DataFileText(model_) != savedText_;
+    return saveFailed_ || DataFileText(model_) != savedText_;
 }
 
 void Workspace::KeepListOverChangedFile() {
@@ -255,11 +256,14 @@ bool Workspace::ChangedOnDisk(const std::string& path) const {
 Result Workspace::Save(const std::string& path) {
     DataFileLock saveLock;
     if (!guard_.LockForSave(path, saveLock)) {
+        saveFailed_ = true;
         return Result::Failure(guard_.Error());
     }
     const Result saved = SaveData(model_, path);
     if (saved.Ok) {
         RememberFile(path);
+    } else {
+        saveFailed_ = true;
     }
     return saved;
 }
