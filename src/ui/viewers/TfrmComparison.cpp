@@ -2,6 +2,7 @@
 
 #include "core/base/AtomicFile.h"
 #include "core/base/FolderPath.h"
+#include "core/base/LineText.h"
 #include "core/filters/PlainText.h"
 #include "core/list/Address.h"
 #include "core/rules/WatchFacts.h"
@@ -51,6 +52,7 @@ TfrmComparison::TfrmComparison(const TWatch& watch, SnapshotStore& snapshots, TS
     splitter_->addWidget(BuildHalf(right_, QLatin1Char('R'), QStringLiteral("sbSaveRight"),
                                    QStringLiteral("wbAfter")));
     layout->addWidget(splitter_);
+    ShowHistoryProblem(layout);
     findChild<QToolButton*>(QStringLiteral("sbLBefore"))->setChecked(true);
     findChild<QToolButton*>(QStringLiteral("sbRAfter"))->setChecked(true);
 
@@ -152,6 +154,26 @@ QComboBox* TfrmComparison::BuildVersionList(QChar side, QWidget* panel) {
     list->setCurrentIndex(-1);
     list->setEnabled(list->count() > 0);
     return list;
+}
+
+// A history that cannot be read lists no version: the user is told why, in the words zelmox-cli
+// uses, rather than left to think the page never changed.
+void TfrmComparison::ShowHistoryProblem(QVBoxLayout* layout) {
+    const std::string problem = versions_.HistoryProblem();
+    if (problem.empty()) {
+        return;
+    }
+    const QString reason = ShowText(ControlsToSpaces(problem));
+    auto* note = new QLabel(reason, this);
+    note->setObjectName(QStringLiteral("lbHistoryProblem"));
+    note->setWordWrap(true);
+    note->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    note->setMargin(NoteMargin);
+    layout->insertWidget(0, note);
+    for (QComboBox* list : {left_.Versions, right_.Versions}) {
+        list->setToolTip(reason);
+        list->setAccessibleDescription(reason);
+    }
 }
 
 std::string TfrmComparison::SnapshotPath(std::string_view suffix) const {
