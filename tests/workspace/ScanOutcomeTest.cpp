@@ -268,6 +268,10 @@ TEST_F(ScanOutcomeTest, AFailingNoticeGivesTheReasonWithoutItsTime) {
     EXPECT_EQ(FailingNotice(watch).Body,
               QStringLiteral("Shop\nFailed 3 scans in a row: connection refused"));
     EXPECT_EQ(AnswersAgainNotice(watch).Body, QStringLiteral("Shop"));
+    watch.Failures = 1;
+    EXPECT_EQ(
+        FailingLine(watch),
+        QStringLiteral("A page keeps failing: Shop - Failed 1 scan in a row: connection refused"));
 }
 
 class RenderingSourceTest : public ScanOutcomeTest {
