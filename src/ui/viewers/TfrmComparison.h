@@ -36,6 +36,8 @@ public:
     static constexpr int InitialHeight = 638;
     static constexpr int SplitterWidth = 4;
     static constexpr int NoteMargin = 6;
+    static constexpr int RowMargin = 2;
+    static constexpr int VersionListCharacters = 12;
 
     // snapshots holds the watch's versions; settings keeps LastCompareSaveDir; live is where the
     // page comes from as its scans fetch it, for the live version's copy and differences.
