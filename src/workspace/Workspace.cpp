@@ -218,11 +218,12 @@ void Workspace::RememberFile(const std::string& path) {
 void Workspace::RememberFile(const std::string& path, const Digest& saved) {
     guard_.Remember(path);
     savedDigest_ = saved;
+    saveFailed_ = false;
     fileWatcher_.Watch(path);
 }
 
 bool Workspace::HasUnsavedChanges() const {
-    return DataFileDigest(model_) != savedDigest_;
+    return saveFailed_ || DataFileDigest(model_) != savedDigest_;
 }
 
 void Workspace::KeepListOverChangedFile() {
@@ -258,11 +259,14 @@ bool Workspace::ChangedOnDisk(const std::string& path) const {
 Result Workspace::Save(const std::string& path) {
     DataFileLock saveLock;
     if (!guard_.LockForSave(path, saveLock)) {
+        saveFailed_ = true;
         return Result::Failure(guard_.Error());
     }
     const Result saved = SaveData(model_, path);
     if (saved.Ok) {
         RememberFile(path);
+    } else {
+        saveFailed_ = true;
     }
     return saved;
 }

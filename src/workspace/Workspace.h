@@ -119,7 +119,7 @@ public:
     // since by another program.
     bool ChangedOnDisk(const std::string& path) const;
     // Whether the list differs from the file it was last read from or written to (from an empty
-    // list when it has none).
+    // list when it has none), or its last save failed: the file may no longer hold it.
     bool HasUnsavedChanges() const;
     // The open file changed on disk, FileChangedOnDisk told of it, and the list here is kept:
     // that version of the file is not told of again (a save still asks before overwriting it).
@@ -260,6 +260,8 @@ signals:
 
 private:
     void ConnectScanner();
+    void TellFailure(int tab, int row, int failedScans);
+    void TellRecovery(int tab, int row);
     Result StartScan(bool allTabs);
     void SetActivity(Activity activity);
     // keepsFailed: a fetch that fails adds the watch all the same, as an import does.
@@ -303,6 +305,7 @@ private:
     DataFileGuard guard_;
     DataFileWatcher fileWatcher_;
     Digest savedDigest_{};
+    bool saveFailed_ = false;
     bool checkFileWhenIdle_ = false;
     Activity activity_ = Activity::Idle;
     // The first fetch of a watch being added, until it reports.

@@ -27,16 +27,8 @@ void Workspace::ConnectScanner() {
     connect(&scanner_, &Scanner::WatchChanged, this, [this](int tab, int row) {
         scanChanges_.push_back({tab, row});
     });
-    connect(&scanner_, &Scanner::FetchFailed, this, [this](int tab, int row, int failedScans) {
-        if (failedScans == settings_.FailedScansToTell) {
-            emit PageKeepsFailing(tab, row);
-        }
-    });
-    connect(&scanner_, &Scanner::AnswersAgain, this, [this](int tab, int row, int failedScans) {
-        if (settings_.FailedScansToTell > 0 && failedScans >= settings_.FailedScansToTell) {
-            emit PageAnswersAgain(tab, row);
-        }
-    });
+    connect(&scanner_, &Scanner::FetchFailed, this, &Workspace::TellFailure);
+    connect(&scanner_, &Scanner::AnswersAgain, this, &Workspace::TellRecovery);
     connect(&scanner_, &Scanner::ScanFinished, this, [this](int changes) {
         // The size of all history is weighed once a scan, not at every version it keeps.
         snapshots_.PruneToSize();
@@ -44,6 +36,30 @@ void Workspace::ConnectScanner() {
         SetActivity(Activity::Idle);
         emit ScanFinished(changes);
     });
+}
+
+// The number to tell at may change between two scans: a run of failures that reached it without
+// being told is told at its next failure, and a recovery only once its failure was told, so that
+// the user never hears "answers again" of a page never said to fail.
+void Workspace::TellFailure(int tab, int row, int failedScans) {
+    TWatch& watch = model_.Tab(tab).Row(row).Object.Watch;
+    if (failedScans == 1) {
+        watch.FailureTold = 0;
+    }
+    const int tellAt = settings_.FailedScansToTell;
+    if (tellAt > 0 && failedScans >= tellAt && watch.FailureTold == 0) {
+        watch.FailureTold = 1;
+        emit PageKeepsFailing(tab, row);
+    }
+}
+
+void Workspace::TellRecovery(int tab, int row) {
+    TWatch& watch = model_.Tab(tab).Row(row).Object.Watch;
+    const bool told = watch.FailureTold != 0;
+    watch.FailureTold = 0;
+    if (told && settings_.FailedScansToTell > 0) {
+        emit PageAnswersAgain(tab, row);
+    }
 }
 
 Result Workspace::StartScan(bool allTabs) {

@@ -583,6 +583,7 @@ TEST_F(DataFileTest, FilterAndFailureKeysFollowTheHistoryInTheirOrderOnlyWhenSet
         "Render=1",
         "LastError=2007/02/03 09:05.07 region not found",
         "Failures=3",
+        "FailureTold=1",
         "Interval=120",
         "ETag=W/\"5e1-17a\"",
         "LastModified=Fri, 31 Dec 9999 23:59:59 GMT",
@@ -603,6 +604,7 @@ TEST_F(DataFileTest, FilterAndFailureKeysFollowTheHistoryInTheirOrderOnlyWhenSet
     EXPECT_EQ(watch.Render, 1);
     EXPECT_EQ(watch.LastError, "2007/02/03 09:05.07 region not found");
     EXPECT_EQ(watch.Failures, 3);
+    EXPECT_EQ(watch.FailureTold, 1);
     EXPECT_EQ(watch.Interval, 120);
     EXPECT_EQ(watch.ETag, "W/\"5e1-17a\"");
     EXPECT_EQ(watch.LastModified, "Fri, 31 Dec 9999 23:59:59 GMT");
@@ -624,6 +626,7 @@ TEST_F(DataFileTest, FilterAndFailureKeysFollowTheHistoryInTheirOrderOnlyWhenSet
     loaded.Render = 0;
     loaded.LastError.clear();
     loaded.Failures = 0;
+    loaded.FailureTold = 0;
     loaded.Interval = 0;
     loaded.ETag.clear();
     loaded.LastModified.clear();
@@ -739,42 +742,20 @@ TEST_F(DataFileTest, SessionNamesThatCouldLeaveTheirFolderAndOverlongMustContain
 }
 
 TEST(ProcessLoadParameterTest, FirstMatchingPrefixDecides) {
-    const std::pair<std::string_view, int> cases[] = {{"Address=x", 1},
-                                                      {"AddressMD5=", 2},
-                                                      {"ScanType=0", 3},
-                                                      {"LastScan=", 4},
-                                                      {"LastChange=", 5},
-                                                      {"MD5=", 6},
-                                                      {"BeforeSize=1", 7},
-                                                      {"AfterSize=1", 8},
-                                                      {"Description=", 9},
-                                                      {"OriginalSize=1", 10},
-                                                      {"Keyword=k", 11},
-                                                      {"Changed=1", 12},
-                                                      {"Manual=0", 13},
-                                                      {"Added=", 14},
-                                                      {"BeforeChange=", 15},
-                                                      {"BeforeChangeX", 15},
-                                                      {"ChangeHistory=x", 16},
-                                                      {"ChangeHistoryanything", 16},
-                                                      {"Region=#a", 17},
-                                                      {"Exclude=", 18},
-                                                      {"Ignore=x", 19},
-                                                      {"LinkTargets=1", 20},
-                                                      {"Render=0", 21},
-                                                      {"LastError=", 22},
-                                                      {"Failures=2", 23},
-                                                      {"Interval=30", 24},
-                                                      {"SeenBefore=2", 29},
-                                                      {"Session=x", 30},
-                                                      {"MustContain=y", 31},
-                                                      {"Region", 0},
-                                                      {"Address", 0},
-                                                      {"address=x", 0},
-                                                      {" Address=x", 0},
-                                                      {"ScanType", 0},
-                                                      {"", 0},
-                                                      {"Unknown=1", 0}};
+    const std::pair<std::string_view, int> cases[] = {
+        {"Address=x", 1},       {"AddressMD5=", 2},      {"ScanType=0", 3},
+        {"LastScan=", 4},       {"LastChange=", 5},      {"MD5=", 6},
+        {"BeforeSize=1", 7},    {"AfterSize=1", 8},      {"Description=", 9},
+        {"OriginalSize=1", 10}, {"Keyword=k", 11},       {"Changed=1", 12},
+        {"Manual=0", 13},       {"Added=", 14},          {"BeforeChange=", 15},
+        {"BeforeChangeX", 15},  {"ChangeHistory=x", 16}, {"ChangeHistoryanything", 16},
+        {"Region=#a", 17},      {"Exclude=", 18},        {"Ignore=x", 19},
+        {"LinkTargets=1", 20},  {"Render=0", 21},        {"LastError=", 22},
+        {"Failures=2", 23},     {"Interval=30", 24},     {"SeenBefore=2", 29},
+        {"Session=x", 30},      {"MustContain=y", 31},   {"FailureTold=1", 32},
+        {"Region", 0},          {"Address", 0},          {"address=x", 0},
+        {" Address=x", 0},      {"ScanType", 0},         {"", 0},
+        {"Unknown=1", 0}};
     for (const auto& [line, code] : cases) {
         EXPECT_EQ(ProcessLoadParameter(line), code) << line;
     }

@@ -6,6 +6,7 @@
 #include "ui/dialogs/TfrmImport.h"
 #include "ui/main/TrayCommands.h"
 #include "ui/main/ViewCommands.h"
+#include "ui/viewers/TfrmComparison.h"
 #include "ui/viewers/TfrmHelp.h"
 
 #include <QAccessible>
@@ -125,6 +126,34 @@ TEST_F(AccessibilityTest, TheTabOfTheShownSectionIsTheSelectedOneAndKeepsItsAmpe
     // A screen reader's "press" shows the section.
     tab(1)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_EQ(Tabs()->currentIndex(), 1);
+}
+
+// The web views draw through windows that are never shown: a screen reader lists only the
+// windows a user sees, never an empty frame per half of the comparison window.
+TEST_F(AccessibilityTest, TheComparisonWindowAddsOnlyItselfToTheProgramsWindows) {
+    CreateAndStart();
+    HttpClient client;
+    TfrmComparison comparison(StoredWatch("/tmp/a").Watch, workspace->Snapshots(),
+                              workspace->Settings(), client, prompts, window.get());
+    comparison.show();
+    // Each half's drawing widget is made once its page is under way.
+    const auto drawings = [&comparison] {
+        int count = 0;
+        for (const QWidget* part : comparison.findChildren<QWidget*>()) {
+            count += part->inherits("QQuickWidget") && part->isVisible() ? 1 : 0;
+        }
+        return count;
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&drawings] { return drawings() == 2; }, 20000));
+    ProcessQueuedEvents();
+    QAccessibleInterface* program = Of(qApp);
+    QStringList windows;
+    for (int i = 0; i < program->childCount(); ++i) {
+        windows << program->child(i)->text(QAccessible::Name);
+    }
+    EXPECT_EQ(windows.size(), 2) << windows.join('|').toStdString();
+    EXPECT_GE(ProgramIndexOf(&comparison), 0);
+    EXPECT_FALSE(windows.contains(QStringLiteral("Offscreen"))) << windows.join('|').toStdString();
 }
 
 TEST_F(AccessibilityTest, TheHelpViewerIsAWindowWhoseButtonsAreNamedByTheirCaptions) {

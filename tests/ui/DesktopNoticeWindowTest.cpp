@@ -150,7 +150,7 @@ TEST_F(DesktopNoticeWindowTest, APageThatKeepsFailingIsToldOnceWhereTheUserLooks
         ScanAll();
         const QString line = QStringLiteral("A page keeps failing: ") +
                              QString::fromStdString("about " + server.Url("/gone")) +
-                             QStringLiteral(" Failed 2 scans in a row: HTTP 404 Not Found");
+                             QStringLiteral(" - Failed 2 scans in a row: HTTP 404 Not Found");
         EXPECT_EQ(Panel(0), c.away ? QString() : line);
         ScanAll();
         WaitForNotices(c.away ? 1 : 0);

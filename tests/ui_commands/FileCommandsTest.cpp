@@ -70,6 +70,10 @@ TEST_F(FileCommandsTest, OpenAsksAboutSavingOnlyWhenThereIsSomethingToSave) {
     Open(a);
     EXPECT_EQ(prompts.Of(Kind::YesNoCancel), QStringList{}) << "only the empty default section";
     EXPECT_EQ(Addresses(), std::vector<std::string>{"/srv/a.zelmox"});
+    Open(b);
+    Open(a);
+    EXPECT_EQ(prompts.Of(Kind::YesNoCancel), QStringList{}) << "lists opened and left as they were";
+    EXPECT_EQ(Addresses(), std::vector<std::string>{"/srv/a.zelmox"});
 
     prompts.yesNoCancel = {Answer::No};
     Files().NewClick();

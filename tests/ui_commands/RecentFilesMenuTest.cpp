@@ -49,9 +49,8 @@ TEST_F(RecentFilesMenuTest, DeletedFileShowsTheMessageAndKeepsTheEntry) {
     std::filesystem::remove(a);
     prompts.shown.clear();
 
-    prompts.yesNoCancel = {Answer::No};
     Item(0)->trigger();
-    EXPECT_EQ(prompts.Of(Kind::YesNoCancel), QStringList{"Do you want to save the current file?"});
+    EXPECT_EQ(prompts.Of(Kind::YesNoCancel), QStringList{}) << "b was opened and left as it was";
     EXPECT_EQ(prompts.Of(Kind::Warning),
               QStringList{"Cannot find Zelmox file: " + QString::fromStdString(a)});
     EXPECT_EQ(RecentList(), (std::vector<std::string>{a, b}));

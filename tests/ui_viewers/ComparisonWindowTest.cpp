@@ -9,6 +9,7 @@
 #include "ui/viewers/WebViews.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QSplitter>
 #include <QWebEnginePage>
@@ -146,6 +147,58 @@ TEST_F(ComparisonWindowTest, EachHalfShowsAnyKeptVersion) {
     QTest::mouseClick(Button("sbLBefore"), Qt::LeftButton);
     EXPECT_EQ(left->currentIndex(), -1);
     EXPECT_EQ(comparison->LeftFile(), Snapshot(watch, "_b"));
+}
+
+// A history that cannot be read is no empty one: the window says why, as zelmox-cli does, and
+// leaves the file as it found it.
+TEST_F(ComparisonWindowTest, AHistoryThatCannotBeReadSaysWhy) {
+    const TWatch watch = Watch("http://host/page");
+    const std::string history = paths.DataFolder + "history.sqlite";
+    struct Case {
+        const char* name;
+        std::function<void()> spoil;
+        bool damaged;
+    };
+    const Case cases[] = {
+        {"readable", [] {}, false},
+        {"foreign",
+         [&] {
+             std::filesystem::remove(history);
+             WriteFile(history, "someone else's file");
+         },
+         true},
+        {"a folder", [&] { std::filesystem::create_directory(history); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* extra : {"-wal", "-shm"}) {
+            std::filesystem::remove(history + extra);
+        }
+        std::filesystem::remove_all(history);
+        c.spoil();
+        SnapshotStore fresh{[this] { return paths.DataFolder; }, clock};
+        fresh.WriteInitial(watch, "<p>first</p>");
+        const std::string before =
+            std::filesystem::is_regular_file(history) ? ReadFile(history) : "";
+        comparison = std::make_unique<TfrmComparison>(watch, fresh, settings, client, prompts);
+        auto* note = comparison->findChild<QLabel*>("lbHistoryProblem");
+        auto* list = comparison->findChild<QComboBox*>("cbLVersion");
+        ASSERT_NE(list, nullptr);
+        const QString reason = QString::fromStdString(fresh.HistoryProblem());
+        EXPECT_EQ(note != nullptr, c.damaged);
+        if (c.damaged) {
+            EXPECT_TRUE(reason.contains(QString::fromStdString(history))) << reason.toStdString();
+            EXPECT_EQ(note->text(), reason);
+            EXPECT_EQ(list->toolTip(), reason);
+            EXPECT_EQ(list->count(), 0);
+            if (!before.empty()) {
+                EXPECT_EQ(ReadFile(history), before) << "the damaged file is left as it was";
+            }
+        } else {
+            EXPECT_EQ(list->count(), 1);
+        }
+        comparison.reset();
+    }
 }
 
 // The stored-page handler serves only the files it offered: any other address is refused and

@@ -97,6 +97,61 @@ TEST_F(ScanOutcomeTest, AFailingPageIsToldOfOnceAndItsRecoveryOnce) {
     }
 }
 
+// The number to tell at changes while a page fails (or the list is saved and read again by another
+// run between its failure and its recovery): a recovery is told only after its failure was, and
+// a run of failures that passed the new number unheard is told at its next failure.
+TEST_F(ScanOutcomeTest, ARecoveryIsToldOnlyAfterItsFailureWas) {
+    struct Case {
+        int tellFirst;
+        int failedFirst;
+        int tellThen;
+        int failedThen;
+        bool readAgain;
+        int failingTold;
+        int recoveryTold;
+    };
+    const Case cases[] = {
+        {0, 4, 3, 0, false, 0, 0}, // turned on after the failures: nothing to recover from
+        {5, 4, 2, 0, false, 0, 0}, // lowered below the failures: likewise
+        {0, 4, 3, 1, false, 1, 1}, // one more failure is told late, then its recovery
+        {2, 3, 5, 0, false, 1, 1}, // raised after the failure was told: its recovery still is
+        {2, 2, 0, 0, false, 1, 0}, // turned off: no more notices
+        {2, 2, 2, 0, true, 1, 1},  // told by one run, recovered in the next
+        {2, 1, 2, 0, true, 0, 0},
+    };
+    const std::string list = dir.File("told.zelmox");
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(i);
+        workspace.Close();
+        const int failures = c.failedFirst + c.failedThen;
+        std::vector<PageReply> replies(static_cast<std::size_t>(failures),
+                                       PageReply::Error(500, "down"));
+        replies.push_back(PageReply::Ok("back"));
+        const std::string path = "/told" + std::to_string(i);
+        server.SetReplies(path, replies);
+        Append(PageWatch(server.Url(path)));
+        QSignalSpy failing(&workspace, &Workspace::PageKeepsFailing);
+        QSignalSpy recovered(&workspace, &Workspace::PageAnswersAgain);
+        workspace.Settings().FailedScansToTell = c.tellFirst;
+        for (int scan = 0; scan < c.failedFirst; ++scan) {
+            ASSERT_TRUE(Scan());
+        }
+        if (c.readAgain) {
+            ASSERT_TRUE(workspace.Save(list).Ok);
+            workspace.Close();
+            ASSERT_TRUE(workspace.Open(list).Ok);
+        }
+        workspace.Settings().FailedScansToTell = c.tellThen;
+        for (int scan = 0; scan <= c.failedThen; ++scan) {
+            ASSERT_TRUE(Scan());
+        }
+        EXPECT_EQ(failing.count(), c.failingTold);
+        EXPECT_EQ(recovered.count(), c.recoveryTold);
+        EXPECT_EQ(WatchAt(1).FailureTold, 0);
+    }
+}
+
 // Five watches are named, the rest counted: never "and 0 more".
 TEST_F(ScanOutcomeTest, TheChangeNoticeNamesFiveChangedWatchesAndCountsTheRest) {
     for (int i = 0; i < 7; ++i) {
@@ -213,6 +268,10 @@ TEST_F(ScanOutcomeTest, AFailingNoticeGivesTheReasonWithoutItsTime) {
     EXPECT_EQ(FailingNotice(watch).Body,
               QStringLiteral("Shop\nFailed 3 scans in a row: connection refused"));
     EXPECT_EQ(AnswersAgainNotice(watch).Body, QStringLiteral("Shop"));
+    watch.Failures = 1;
+    EXPECT_EQ(
+        FailingLine(watch),
+        QStringLiteral("A page keeps failing: Shop - Failed 1 scan in a row: connection refused"));
 }
 
 class RenderingSourceTest : public ScanOutcomeTest {

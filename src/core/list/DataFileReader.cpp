@@ -55,16 +55,17 @@ enum LoadKey : int {
     KeySeenBefore = 29,
     KeySession = 30,
     KeyMustContain = 31,
+    KeyFailureTold = 32,
 };
 
 // Tested in this order: the first prefix a line begins with decides.
-constexpr std::array<std::string_view, 31> LoadKeyPrefixes = {
-    "Address=",    "AddressMD5=",   "ScanType=",      "LastScan=",     "LastChange=", "MD5=",
-    "BeforeSize=", "AfterSize=",    "Description=",   "OriginalSize=", "Keyword=",    "Changed=",
-    "Manual=",     "Added=",        "BeforeChange",   "ChangeHistory", "Region=",     "Exclude=",
-    "Ignore=",     "LinkTargets=",  "Render=",        "LastError=",    "Failures=",   "Interval=",
-    "ETag=",       "LastModified=", "NoConditional=", "RetryAfter=",   "SeenBefore=", "Session=",
-    "MustContain="};
+constexpr std::array<std::string_view, 32> LoadKeyPrefixes = {
+    "Address=",     "AddressMD5=",   "ScanType=",      "LastScan=",     "LastChange=", "MD5=",
+    "BeforeSize=",  "AfterSize=",    "Description=",   "OriginalSize=", "Keyword=",    "Changed=",
+    "Manual=",      "Added=",        "BeforeChange",   "ChangeHistory", "Region=",     "Exclude=",
+    "Ignore=",      "LinkTargets=",  "Render=",        "LastError=",    "Failures=",   "Interval=",
+    "ETag=",        "LastModified=", "NoConditional=", "RetryAfter=",   "SeenBefore=", "Session=",
+    "MustContain=", "FailureTold="};
 
 constexpr const char* UnknownStamp = "<unknown>";
 
@@ -387,6 +388,9 @@ private:
             break;
         case KeyMustContain:
             watch.MustContain = MustContainText(value);
+            break;
+        case KeyFailureTold:
+            watch.FailureTold = Switch(value);
             break;
         default:
             break;

@@ -79,6 +79,7 @@ public:
         KeyIfSet("Render=", w.Render);
         KeyIfSet("LastError=", w.LastError);
         KeyIfSet("Failures=", w.Failures);
+        KeyIfSet("FailureTold=", w.FailureTold);
         KeyIfSet("Interval=", w.Interval);
         KeyIfSet("ETag=", w.ETag);
         KeyIfSet("LastModified=", w.LastModified);

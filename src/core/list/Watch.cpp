@@ -22,6 +22,7 @@ void ResetWatch(TWatchObject& object) {
     w.AfterSize = 0;
     w.LastError.clear();
     w.Failures = 0;
+    w.FailureTold = 0;
     object.Changed = 0;
     object.Highlighted = false;
 }

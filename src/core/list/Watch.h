@@ -59,6 +59,9 @@ struct TWatch {
     std::string LastError;
     // Failed scans in a row.
     std::int32_t Failures = 0;
+    // 1 once this run of failures was told to the user: its recovery is told only then, whatever
+    // the number of failed scans to tell was meanwhile.
+    std::int32_t FailureTold = 0;
     // Minutes between two checks of this watch; 0 for the Auto Scan interval of the settings.
     std::int32_t Interval = 0;
     // The validators of the last version fetched, which the next request sends back so that an

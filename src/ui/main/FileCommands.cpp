@@ -96,6 +96,13 @@ bool FileCommands::AskToSave(const QString& question) {
     }
 }
 
+// Only a list that would lose something is worth the question: one opened and left as it was
+// loses nothing (a list whose last save failed still does).
+bool FileCommands::AskToSaveUnsaved() {
+    const bool unsaved = workspace_.Model().AnythingToSave() && workspace_.HasUnsavedChanges();
+    return !unsaved || AskToSave(SaveCurrentFile);
+}
+
 bool FileCommands::LoadDataFile(const QString& path) {
     const DataFileResult result = workspace_.Open(StoreText(path));
     if (result.RefusedWhileBusy) {
@@ -122,7 +129,7 @@ void FileCommands::Load1Click() {
     if (view_.RefuseWhileBusy()) {
         return;
     }
-    if (workspace_.Model().AnythingToSave() && !AskToSave(SaveCurrentFile)) {
+    if (!AskToSaveUnsaved()) {
         return;
     }
     const QString path = ChooseDataFile(QStringLiteral("Load File"));
@@ -231,7 +238,7 @@ void FileCommands::MenuOpenRecent(int number) {
     if (view_.RefuseWhileBusy()) {
         return;
     }
-    if (workspace_.Model().AnythingToSave() && !AskToSave(SaveCurrentFile)) {
+    if (!AskToSaveUnsaved()) {
         return;
     }
     if (number < 1 || number > TSettings::kRecentSlots) {

@@ -51,6 +51,8 @@ public:
 private:
     // The save question: false when the command must stop (Cancel, or a save that did not happen).
     bool AskToSave(const QString& question);
+    // Before another list replaces this one.
+    bool AskToSaveUnsaved();
     SaveOutcome SaveTo(const QString& path);
     QString ChooseDataFile(const QString& title);
     void ShowTitleAfterLoad();

@@ -91,7 +91,10 @@ QString LostCopiesText(int watches, const std::string& folder) {
 
 DesktopNotice FailingNotice(const TWatch& watch) {
     return {NoticeKind::Failing, QStringLiteral("A page keeps failing"),
-            WatchName(watch) + QStringLiteral("\nFailed %1 scans in a row: ").arg(watch.Failures) +
+            WatchName(watch) +
+                (watch.Failures == 1
+                     ? QStringLiteral("\nFailed 1 scan in a row: ")
+                     : QStringLiteral("\nFailed %1 scans in a row: ").arg(watch.Failures)) +
                 NoticeLine(LastFailureReason(watch)),
             false};
 }
@@ -122,7 +125,9 @@ std::vector<std::string> LogWithFailures(std::vector<std::string> log, const Sec
 }
 
 QString FailingLine(const TWatch& watch) {
-    return QStringLiteral("A page keeps failing: ") + FailingNotice(watch).Body.replace('\n', ' ');
+    // The name and the reason run together on one line unless something parts them.
+    return QStringLiteral("A page keeps failing: ") +
+           FailingNotice(watch).Body.replace('\n', QStringLiteral(" - "));
 }
 
 } // namespace zelmox

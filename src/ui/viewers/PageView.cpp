@@ -6,6 +6,9 @@
 #include "ui/viewers/SnapshotSchemeHandler.h"
 #include "ui/viewers/WebViews.h"
 
+#include <QChildEvent>
+#include <QQuickWidget>
+#include <QQuickWindow>
 #include <QWebEngineFileSystemAccessRequest>
 #include <QWebEngineFullScreenRequest>
 #include <QWebEnginePage>
@@ -54,6 +57,22 @@ protected:
 PageView::PageView(QWebEngineProfile* profile, SnapshotSchemeHandler& snapshots, QWidget* parent)
     : QWebEngineView(parent), snapshots_(snapshots) {
     setPage(new GuardedPage(profile, this));
+}
+
+// The engine draws the page through a widget of its own whose scene lives in a window that is
+// never shown. Left a top-level window, it is listed among the program's windows, and screen
+// readers announce an empty frame per half; a window of the desktop type is listed nowhere.
+void PageView::childEvent(QChildEvent* event) {
+    QWebEngineView::childEvent(event);
+    if (event->type() != QEvent::ChildPolished) {
+        return;
+    }
+    if (auto* drawing = qobject_cast<QQuickWidget*>(event->child())) {
+        QQuickWindow* scene = drawing->quickWindow();
+        if (scene != nullptr && scene->type() != Qt::Desktop) {
+            scene->setFlags((scene->flags() & ~Qt::WindowType_Mask) | Qt::Desktop);
+        }
+    }
 }
 
 void PageView::AllowScripts(bool allowed) {

@@ -23,6 +23,9 @@ public:
     // The address anew, never from a cache: a web page, or a local file as it is now.
     void ShowLive(const std::string& address);
 
+protected:
+    void childEvent(QChildEvent* event) override;
+
 private:
     void AllowScripts(bool allowed);
 

@@ -2,6 +2,7 @@
 
 #include "core/base/AtomicFile.h"
 #include "core/base/FolderPath.h"
+#include "core/base/LineText.h"
 #include "core/filters/PlainText.h"
 #include "core/list/Address.h"
 #include "core/rules/WatchFacts.h"
@@ -20,6 +21,7 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QScreen>
 #include <QSplitter>
@@ -50,7 +52,8 @@ TfrmComparison::TfrmComparison(const TWatch& watch, SnapshotStore& snapshots, TS
                                    QStringLiteral("wbBefore")));
     splitter_->addWidget(BuildHalf(right_, QLatin1Char('R'), QStringLiteral("sbSaveRight"),
                                    QStringLiteral("wbAfter")));
-    layout->addWidget(splitter_);
+    layout->addWidget(splitter_, 1);
+    ShowHistoryProblem(layout);
     findChild<QToolButton*>(QStringLiteral("sbLBefore"))->setChecked(true);
     findChild<QToolButton*>(QStringLiteral("sbRAfter"))->setChecked(true);
 
@@ -107,12 +110,16 @@ QWidget* TfrmComparison::BuildHalf(Half& half, QChar side, const QString& saveNa
     bar->addWidget(half.Save);
     connect(half.Save, &QToolButton::clicked, this,
             left ? &TfrmComparison::sbSaveLeftClick : &TfrmComparison::sbSaveRightClick);
-    bar->addSeparator();
-    auto* label = new QLabel(QStringLiteral("&Version:"), panel);
-    half.Versions = BuildVersionList(side, panel);
+    // The kept versions get a row of their own: beside the buttons, at the window's first width,
+    // the list would push "Differences" out of sight, and its entries would be cut.
+    auto* versionRow = new QWidget(panel);
+    auto* rowLayout = new QHBoxLayout(versionRow);
+    rowLayout->setContentsMargins(NoteMargin, RowMargin, NoteMargin, RowMargin);
+    auto* label = new QLabel(QStringLiteral("&Version:"), versionRow);
+    half.Versions = BuildVersionList(side, versionRow);
     label->setBuddy(half.Versions);
-    bar->addWidget(label);
-    bar->addWidget(half.Versions);
+    rowLayout->addWidget(label);
+    rowLayout->addWidget(half.Versions, 1);
     connect(half.Versions, &QComboBox::activated, this, [this, &half](int index) {
         ShowVersion(half, half.Versions->itemData(index).toInt());
     });
@@ -132,6 +139,7 @@ QWidget* TfrmComparison::BuildHalf(Half& half, QChar side, const QString& saveNa
     half.View = new PageView(profile_, *snapshots_, panel);
     half.View->setObjectName(viewName);
     layout->addWidget(bar);
+    layout->addWidget(versionRow);
     layout->addWidget(half.View, 1);
     return panel;
 }
@@ -143,6 +151,9 @@ QComboBox* TfrmComparison::BuildVersionList(QChar side, QWidget* panel) {
     list->setObjectName(QStringLiteral("cb") + side + QStringLiteral("Version"));
     list->setPlaceholderText(QStringLiteral("History"));
     list->setToolTip(QStringLiteral("show any kept version in this half"));
+    // Long entries must not widen their half: the halves stay equal.
+    list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    list->setMinimumContentsLength(VersionListCharacters);
     for (const StoredVersion& version : versions_.Versions(watch_)) {
         list->addItem(QString::number(version.Number) + QStringLiteral(": ") +
                           QString::fromStdString(version.Taken) + QStringLiteral(", ") +
@@ -152,6 +163,26 @@ QComboBox* TfrmComparison::BuildVersionList(QChar side, QWidget* panel) {
     list->setCurrentIndex(-1);
     list->setEnabled(list->count() > 0);
     return list;
+}
+
+// A history that cannot be read lists no version: the user is told why, in the words zelmox-cli
+// uses, rather than left to think the page never changed.
+void TfrmComparison::ShowHistoryProblem(QVBoxLayout* layout) {
+    const std::string problem = versions_.HistoryProblem();
+    if (problem.empty()) {
+        return;
+    }
+    const QString reason = ShowText(ControlsToSpaces(problem));
+    auto* note = new QLabel(reason, this);
+    note->setObjectName(QStringLiteral("lbHistoryProblem"));
+    note->setWordWrap(true);
+    note->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    note->setMargin(NoteMargin);
+    layout->insertWidget(0, note);
+    for (QComboBox* list : {left_.Versions, right_.Versions}) {
+        list->setToolTip(reason);
+        list->setAccessibleDescription(reason);
+    }
 }
 
 std::string TfrmComparison::SnapshotPath(std::string_view suffix) const {

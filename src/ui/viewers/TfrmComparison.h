@@ -14,6 +14,7 @@ class QButtonGroup;
 class QComboBox;
 class QSplitter;
 class QToolButton;
+class QVBoxLayout;
 class QWebEngineProfile;
 
 namespace zelmox {
@@ -34,6 +35,9 @@ public:
     static constexpr int InitialWidth = 868;
     static constexpr int InitialHeight = 638;
     static constexpr int SplitterWidth = 4;
+    static constexpr int NoteMargin = 6;
+    static constexpr int RowMargin = 2;
+    static constexpr int VersionListCharacters = 12;
 
     // snapshots holds the watch's versions; settings keeps LastCompareSaveDir; live is where the
     // page comes from as its scans fetch it, for the live version's copy and differences.
@@ -87,6 +91,7 @@ private:
 
     QWidget* BuildHalf(Half& half, QChar side, const QString& saveName, const QString& viewName);
     QComboBox* BuildVersionList(QChar side, QWidget* panel);
+    void ShowHistoryProblem(QVBoxLayout* layout);
     std::string SnapshotPath(std::string_view suffix) const;
     // A view button was pressed: the half shows no chosen version any more.
     void ShowSnapshot(Half& half, std::string_view suffix);

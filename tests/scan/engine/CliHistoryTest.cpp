@@ -1,7 +1,11 @@
 // history, show and diff of zelmox-cli, and the history that scans from the command line keep.
 #include "CliTestSupport.h"
 
+#include <fcntl.h>
+#include <pty.h>
 #include <regex>
+#include <termios.h>
+#include <unistd.h>
 
 namespace zelmox::test {
 namespace {
@@ -24,6 +28,37 @@ protected:
         arguments.insert(arguments.end(), more.begin(), more.end());
         arguments.insert(arguments.end(), {"--data-dir", dataDir});
         return Run(arguments);
+    }
+    // What the tool writes when its standard output is a terminal: a pseudo-terminal that passes
+    // bytes as they are, so that only the tool's own escaping shows.
+    std::string ShownOnTerminal(const std::vector<std::string>& arguments) {
+        int terminal = -1;
+        int side = -1;
+        if (::openpty(&terminal, &side, nullptr, nullptr, nullptr) != 0) {
+            ADD_FAILURE() << "no pseudo-terminal";
+            return {};
+        }
+        termios raw{};
+        ::tcgetattr(side, &raw);
+        ::cfmakeraw(&raw);
+        ::tcsetattr(side, TCSANOW, &raw);
+        auto process = std::make_unique<QProcess>();
+        process->setChildProcessModifier([side] { ::dup2(side, STDOUT_FILENO); });
+        std::vector<std::string> all = {arguments.front(), file};
+        all.insert(all.end(), arguments.begin() + 1, arguments.end());
+        all.insert(all.end(), {"--data-dir", dataDir});
+        const std::unique_ptr<QProcess> started = Start(all, std::move(process));
+        const CliResult result = Finish(*started);
+        ::close(side);
+        EXPECT_EQ(result.ExitCode, 0) << result.Err;
+        ::fcntl(terminal, F_SETFL, O_NONBLOCK);
+        std::string shown;
+        char buffer[4096];
+        for (ssize_t got; (got = ::read(terminal, buffer, sizeof buffer)) > 0;) {
+            shown.append(buffer, static_cast<std::size_t>(got));
+        }
+        ::close(terminal);
+        return shown;
     }
 };
 
@@ -72,6 +107,15 @@ TEST_F(CliHistoryTest, ShowAndDiffTakeAnyTwoVersions) {
         EXPECT_EQ(result.ExitCode, 0) << result.Err;
         EXPECT_EQ(result.Out, c.Out) << c.Command << " " << c.More.front();
     }
+}
+
+// A page may hold what a terminal obeys (clearing it, moving the cursor, reordering text): on a
+// terminal it is shown escaped, line by line; into a pipe or a file every byte stays as kept.
+TEST_F(CliHistoryTest, ShowEscapesControlsOnlyForATerminal) {
+    const std::string page = "<p>a\x1b[2J\tb\\</p>\r\nx\u202Ey\x9b\x07\n";
+    ScanVersions({page});
+    EXPECT_EQ(Versions("show", {"#1"}).Out, page);
+    EXPECT_EQ(ShownOnTerminal({"show", "#1"}), "<p>a\\x1b[2J\\tb\\\\</p>\\r\nxy\\x9b\\x07\n");
 }
 
 TEST_F(CliHistoryTest, AWatchOrVersionThatDoesNotExistIsNamed) {

@@ -29,8 +29,10 @@ protected:
         }
     }
 
-    // Starts the tool with its own home, settings and data folders, never the user's.
-    std::unique_ptr<QProcess> Start(const std::vector<std::string>& arguments) {
+    // Starts the tool with its own home, settings and data folders, never the user's; `process`
+    // may come prepared (its standard output on a terminal, say).
+    std::unique_ptr<QProcess> Start(const std::vector<std::string>& arguments,
+                                    std::unique_ptr<QProcess> process = nullptr) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("HOME", Q(root.File("home")));
         environment.insert("XDG_CONFIG_HOME", Q(root.File("config")));
@@ -46,7 +48,9 @@ protected:
         for (const std::string& argument : arguments) {
             list << Q(argument);
         }
-        auto process = std::make_unique<QProcess>();
+        if (process == nullptr) {
+            process = std::make_unique<QProcess>();
+        }
         process->setProcessEnvironment(environment);
         process->start(ZELMOX_CLI_PATH, list);
         return process;
