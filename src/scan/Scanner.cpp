@@ -465,6 +465,13 @@ void Scanner::Finish() {
     if (scanChanges_ > 0) {
         emit ChangesAnnounced();
     }
+    // The store keeps the last versions on a thread of its own: they are kept, or their failures
+    // told, before the scan counts as done and its list is saved.
+    std::vector<std::string> unsaved = snapshots_.Settle();
+    snapshotFailures_ += static_cast<int>(unsaved.size());
+    for (std::string& line : unsaved) {
+        log_.AddToLog(std::move(line));
+    }
     stopRequested_ = false;
     log_.AddToLog("");
     log_.AddToLog("__end of log.");
