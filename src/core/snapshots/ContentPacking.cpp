@@ -84,30 +84,36 @@ std::optional<std::string> PackContent(std::string_view content, std::string_vie
 
 std::optional<std::string> UnpackContent(std::string_view packed, std::size_t size,
                                          std::string_view base) {
-    if (size > MaxPackedContent) {
+    std::string content;
+    if (!UnpackContentInto(content, packed, size, base)) {
         return std::nullopt;
+    }
+    return content;
+}
+
+bool UnpackContentInto(std::string& content, std::string_view packed, std::size_t size,
+                       std::string_view base) {
+    if (size > MaxPackedContent) {
+        return false;
     }
     const unsigned long long claimed = ZSTD_getFrameContentSize(packed.data(), packed.size());
     if (claimed != size) {
-        return std::nullopt;
+        return false;
     }
     ZSTD_DCtx* const context = ThreadDecompressor();
     if (context == nullptr) {
-        return std::nullopt;
+        return false;
     }
     ZSTD_DCtx_reset(context, ZSTD_reset_session_and_parameters);
     ZSTD_DCtx_setParameter(context, ZSTD_d_windowLogMax, MaxWindowLog);
     if (!base.empty() &&
         ZSTD_isError(ZSTD_DCtx_refPrefix(context, base.data(), base.size())) != 0) {
-        return std::nullopt;
+        return false;
     }
-    std::string content(size, '\0');
+    content.resize(size);
     const std::size_t got =
         ZSTD_decompressDCtx(context, content.data(), content.size(), packed.data(), packed.size());
-    if (ZSTD_isError(got) != 0 || got != size) {
-        return std::nullopt;
-    }
-    return content;
+    return ZSTD_isError(got) == 0 && got == size;
 }
 
 } // namespace zelmox

@@ -19,6 +19,8 @@ constexpr int BusyTimeoutMs = 5000;
 // Contents packed against one full content before the next is stored whole: reading any version
 // unpacks at most two contents.
 constexpr std::int64_t MaxPackedAgainstOne = 64;
+// A thread keeps the room of a base up to this size for the next one.
+constexpr std::size_t MaxKeptBase = 16ULL * 1024 * 1024;
 // Versions dropped at a time while the history is over its size.
 constexpr int SizePruneBatch = 200;
 
@@ -187,15 +189,19 @@ void SnapshotHistory::Pack(VersionToKeep& version) {
     if (version.Digest.empty()) {
         version.Digest = ContentDigest(version.Content);
     }
-    std::optional<std::string> base;
-    if (version.Base) {
-        base = UnpackContent(version.BasePacked, static_cast<std::size_t>(version.BaseSize));
-    }
-    if (!base) {
+    // The room of the last base unpacked on this thread is used again: a base is as large as the
+    // page, and fresh room for it cost more than unpacking it.
+    thread_local std::string base;
+    if (version.Base &&
+        !UnpackContentInto(base, version.BasePacked, static_cast<std::size_t>(version.BaseSize))) {
         version.Base.reset();
     }
     version.BasePacked = std::string();
-    version.Packed = base ? PackContent(version.Content, *base) : PackContent(version.Content);
+    version.Packed =
+        version.Base ? PackContent(version.Content, base) : PackContent(version.Content);
+    if (base.capacity() > MaxKeptBase) {
+        std::string().swap(base);
+    }
 }
 
 Result SnapshotHistory::AddAll(std::vector<VersionToKeep>& versions) {
