@@ -24,6 +24,11 @@ constexpr std::size_t MaxKeptBase = 16ULL * 1024 * 1024;
 // Versions dropped at a time while the history is over its size.
 constexpr int SizePruneBatch = 200;
 
+// A watch's versions are listed from this index alone, without a read of each version's row:
+// versions are written a scan at a time, so one watch's rows lie far apart in the table.
+constexpr std::string_view ListingIndex = "CREATE INDEX IF NOT EXISTS versions_listing ON "
+                                          "versions(stem, id, content, day, taken, original)";
+
 constexpr std::string_view Schema = R"(
 CREATE TABLE contents(
     id INTEGER PRIMARY KEY,
@@ -39,7 +44,6 @@ CREATE TABLE versions(
     day INTEGER NOT NULL,
     content INTEGER NOT NULL REFERENCES contents(id),
     original INTEGER NOT NULL);
-CREATE INDEX versions_stem ON versions(stem, id);
 CREATE INDEX versions_content ON versions(content);
 )";
 
@@ -120,6 +124,7 @@ void SnapshotHistory::Open(const std::string& path) {
             Damaged();
             return;
         }
+        AddListingIndex();
     } else if (!MakeSchema()) {
         problem_ = "The history \"" + path + "\" cannot be made (" + database_->Error() +
                    "): no history is kept.";
@@ -132,10 +137,25 @@ void SnapshotHistory::Open(const std::string& path) {
 
 bool SnapshotHistory::MakeSchema() {
     SqliteTransaction transaction(*database_);
-    return transaction.Begun() && database_->Execute(Schema) &&
+    return transaction.Begun() && database_->Execute(Schema) && database_->Execute(ListingIndex) &&
            database_->Execute("PRAGMA application_id = " + std::to_string(ApplicationId) +
                               "; PRAGMA user_version = " + std::to_string(SchemaVersion)) &&
            transaction.Commit();
+}
+
+void SnapshotHistory::AddListingIndex() {
+    // A history made before the index had only (stem, id), which the new one covers; an older
+    // program keeps both up to date, so each may open the other's file.
+    const auto listed = database_->QueryInteger(
+        "SELECT count(*) FROM sqlite_schema WHERE type = 'index' AND name = 'versions_listing'");
+    if (!listed || *listed > 0) {
+        return;
+    }
+    SqliteTransaction transaction(*database_);
+    if (transaction.Begun() && database_->Execute(ListingIndex) &&
+        database_->Execute("DROP INDEX IF EXISTS versions_stem")) {
+        transaction.Commit();
+    }
 }
 
 void SnapshotHistory::Damaged() {

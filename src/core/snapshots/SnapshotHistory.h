@@ -103,6 +103,7 @@ public:
 private:
     void Open(const std::string& path);
     bool MakeSchema();
+    void AddListingIndex();
     void Damaged();
     // Keeps one version inside AddAll's transaction.
     bool AddOne(VersionToKeep& version);
