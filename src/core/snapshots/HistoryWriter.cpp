@@ -9,7 +9,7 @@ namespace {
 
 // Enough for the writer to pack one batch while the scan hands over the next, and little enough
 // that waiting for the rest at the end of a scan is short.
-constexpr std::size_t MaxQueuedVersions = 8;
+constexpr std::size_t MaxQueuedVersions = 4;
 // A version larger than this still goes alone.
 constexpr std::size_t MaxQueuedBytes = 64ULL * 1024 * 1024;
 
