@@ -2,6 +2,9 @@
 // take, how fast one watch's versions are listed and any version read among many watches, and
 // what keeping history costs a scan. Run by hand:
 //   build/bench/history/history_bench [page.html] [watches=10000] [versions=100] [pages=200]
+// The history of many watches takes minutes to fill: it is filled once into
+// /tmp/zelmox-history-bench-WATCHESxVERSIONS/ and used again by later runs (remove it to fill
+// anew).
 #include "BestOf.h"
 #include "QuietRun.h"
 #include "core/rules/Digest.h"
@@ -86,22 +89,55 @@ void SizeOfVersions(const std::string& folder, std::string page) {
                 kept / 1e6, 100.0 * static_cast<double>(kept) / static_cast<double>(raw));
 }
 
-void ListAndRead(const std::string& folder, int watches, int versions) {
-    const std::string data = folder + "/many/";
-    fs::create_directories(data);
-    zelmox::SnapshotHistory history(data);
-    const auto start = Clock::now();
+std::string StemOf(int watch) {
+    return zelmox::MD5Print(zelmox::MD5String(std::to_string(watch)));
+}
+
+// Fills the history as scans would, a batch of versions per transaction.
+void Fill(zelmox::SnapshotHistory& history, int watches, int versions) {
+    constexpr std::size_t Batch = 2000;
+    std::vector<zelmox::VersionToKeep> batch;
+    const auto flush = [&] {
+        for (zelmox::VersionToKeep& version : batch) {
+            history.ChooseBase(version);
+            zelmox::SnapshotHistory::Pack(version);
+        }
+        if (!history.AddAll(batch).Ok) {
+            std::fprintf(stderr, "filling the history failed\n");
+            std::exit(1);
+        }
+        batch.clear();
+    };
     for (int version = 0; version < versions; ++version) {
         for (int watch = 0; watch < watches; ++watch) {
-            const std::string stem = zelmox::MD5Print(zelmox::MD5String(std::to_string(watch)));
-            history.Add(stem,
-                        "<html><body><p>Watch " + std::to_string(watch) + "</p><p>version " +
-                            std::to_string(version) + "</p></body></html>",
-                        Day(version), version == 0);
+            zelmox::VersionToKeep kept;
+            kept.Stem = StemOf(watch);
+            kept.Content = "<html><body><p>Watch " + std::to_string(watch) + "</p><p>version " +
+                           std::to_string(version) + "</p></body></html>";
+            kept.Taken = Day(version);
+            kept.Original = version == 0;
+            batch.push_back(std::move(kept));
+            if (batch.size() == Batch) {
+                flush();
+            }
         }
     }
-    std::printf("  %d watches x %d versions kept in %.1f s, %.1f MB on disk\n", watches, versions,
-                MillisecondsSince(start) / 1000, HistoryBytes(data) / 1e6);
+    flush();
+}
+
+void ListAndRead(int watches, int versions) {
+    const std::string data = "/tmp/zelmox-history-bench-" + std::to_string(watches) + "x" +
+                             std::to_string(versions) + "/";
+    fs::create_directories(data);
+    zelmox::SnapshotHistory history(data);
+    if (history.Versions(StemOf(watches - 1)).size() != static_cast<std::size_t>(versions)) {
+        const auto start = Clock::now();
+        Fill(history, watches, versions);
+        std::printf("  %d watches x %d versions kept in %.1f s\n", watches, versions,
+                    MillisecondsSince(start) / 1000);
+    }
+    std::printf("  %d watches x %d versions: %.1f MB on disk in %s\n", watches, versions,
+                HistoryBytes(data) / 1e6, data.c_str());
     std::mt19937 random(11);
     std::uniform_int_distribution<int> anyWatch(0, watches - 1);
     std::uniform_int_distribution<int> anyVersion(1, versions);
@@ -109,8 +145,7 @@ void ListAndRead(const std::string& folder, int watches, int versions) {
     std::vector<double> reads;
     std::size_t sink = 0;
     for (int sample = 0; sample < 200; ++sample) {
-        const std::string stem =
-            zelmox::MD5Print(zelmox::MD5String(std::to_string(anyWatch(random))));
+        const std::string stem = StemOf(anyWatch(random));
         lists.push_back(BestOf(1, [&] { sink += history.Versions(stem).size(); }));
         const int number = anyVersion(random);
         reads.push_back(BestOf(1, [&] { sink += history.Read(stem, number)->size(); }));
@@ -136,7 +171,7 @@ void ScanCost(const std::string& folder, const std::string& page, int pages) {
     while (!server.is_running()) {
         std::this_thread::yield();
     }
-    double times[2] = {};
+    std::string lists[2];
     for (const bool kept : {true, false}) {
         const std::string data = folder + (kept ? "/kept/" : "/none/");
         fs::create_directories(data);
@@ -144,8 +179,8 @@ void ScanCost(const std::string& folder, const std::string& page, int pages) {
             // A file that is not a history: none is kept, the three files are.
             std::ofstream(data + zelmox::SnapshotHistory::FileName) << "not a history";
         }
-        const std::string list = data + "list.zelmox";
-        std::ofstream out(list, std::ios::binary);
+        lists[kept ? 0 : 1] = data + "list.zelmox";
+        std::ofstream out(lists[kept ? 0 : 1], std::ios::binary);
         out << "$Bench\r\n";
         for (int i = 0; i < pages; ++i) {
             out << "{\r\nAddress=http://127.0.0.1:" << port << "/doc/" << i
@@ -153,16 +188,31 @@ void ScanCost(const std::string& folder, const std::string& page, int pages) {
         }
         out << "\r\n";
         out.close();
-        Run({ZELMOX_CLI_PATH, "scan", list, "--data-dir", data});
-        times[kept ? 0 : 1] = BestOf(3, [&] {
-            Run({ZELMOX_CLI_PATH, "scan", list, "--data-dir", data});
-        });
+        Run({ZELMOX_CLI_PATH, "scan", lists[kept ? 0 : 1], "--data-dir", data});
+    }
+    // In turns, so that both see the machine alike; the ratio of each pair, then their median.
+    constexpr int Pairs = 5;
+    std::vector<double> with;
+    std::vector<double> without;
+    std::vector<double> ratios;
+    for (int pair = 0; pair < Pairs; ++pair) {
+        with.push_back(BestOf(1, [&] {
+            Run({ZELMOX_CLI_PATH, "scan", lists[0], "--data-dir", folder + "/kept/"});
+        }));
+        without.push_back(BestOf(1, [&] {
+            Run({ZELMOX_CLI_PATH, "scan", lists[1], "--data-dir", folder + "/none/"});
+        }));
+        ratios.push_back(with.back() / without.back());
     }
     server.stop();
     listener.join();
-    std::printf("  scan of %d changed pages of %zu KB (best of 3): with history %.0f ms, without "
-                "%.0f ms: %.2f x (target at most 1.1 x)\n",
-                pages, page.size() / 1024, times[0], times[1], times[0] / times[1]);
+    for (std::vector<double>* figures : {&with, &without, &ratios}) {
+        std::sort(figures->begin(), figures->end());
+    }
+    std::printf("  scan of %d changed pages of %zu KB (median of %d pairs): with history %.0f ms, "
+                "without %.0f ms: %.2f x (pairs %.2f to %.2f; target at most 1.1 x)\n",
+                pages, page.size() / 1024, Pairs, with[Pairs / 2], without[Pairs / 2],
+                ratios[Pairs / 2], ratios.front(), ratios.back());
 }
 
 } // namespace
@@ -184,7 +234,7 @@ int main(int argc, char* argv[]) {
 
     std::printf("History of %s (%zu KB):\n", pagePath.c_str(), page.size() / 1024);
     SizeOfVersions(folder, page);
-    ListAndRead(folder, watches, versions);
+    ListAndRead(watches, versions);
     ScanCost(folder, page, pages);
     fs::remove_all(folder);
     return 0;

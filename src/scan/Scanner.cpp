@@ -51,6 +51,9 @@ Scanner::~Scanner() {
     if (snapshotWork_.valid()) {
         snapshotWork_.wait();
     }
+    if (settled_.valid()) {
+        settled_.wait();
+    }
     AbortFetches();
 }
 
@@ -90,6 +93,7 @@ bool Scanner::Start(const std::vector<int>& tabs, bool allTabs) {
     ++scanNumber_;
     stopRequested_ = false;
     finishPending_ = false;
+    settling_ = Settling::NotYet;
     allTabs_ = allTabs;
     scanChanges_ = 0;
     failedFetches_ = 0;
@@ -489,6 +493,17 @@ void Scanner::Finish() {
         finishPending_ = true;
         return;
     }
+    if (settling_ == Settling::NotYet) {
+        settling_ = Settling::Running;
+        settled_ = std::async(std::launch::async, [this] {
+            std::vector<std::string> unsaved = snapshots_.Settle();
+            QMetaObject::invokeMethod(this, &Scanner::FinishSettled, Qt::QueuedConnection);
+            return unsaved;
+        });
+    }
+    if (settling_ == Settling::Running) {
+        return;
+    }
     finishPending_ = false;
     // Rules still running end on their own; what they find is for no row any more.
     ruleThreads_.clear();
@@ -505,6 +520,18 @@ void Scanner::Finish() {
     running_ = false;
     plan_.clear();
     emit ScanFinished(scanChanges_);
+}
+
+// The last versions are kept, or their failures told, before the scan counts as done and its list
+// is saved.
+void Scanner::FinishSettled() {
+    std::vector<std::string> unsaved = settled_.get();
+    snapshotFailures_ += static_cast<int>(unsaved.size());
+    for (std::string& line : unsaved) {
+        log_.AddToLog(std::move(line));
+    }
+    settling_ = Settling::Done;
+    Finish();
 }
 
 void Scanner::AbortFetches() {

@@ -176,6 +176,9 @@ private:
     void RecordFailure(const PlannedRow& planned, WatchRow& row, const std::string& reason);
     void AnnounceAwaitedRow();
     void Finish();
+    // The store keeps the last versions on a thread of its own; they are settled on a worker
+    // thread, so that the window never waits for them, and FinishSettled then ends the scan.
+    void FinishSettled();
     void AbortFetches();
 
     SectionModel& model_;
@@ -196,6 +199,10 @@ private:
     bool continuationPending_ = false;
     bool snapshotWorkRunning_ = false;
     std::future<SnapshotWork> snapshotWork_;
+    enum class Settling { NotYet, Running, Done };
+    Settling settling_ = Settling::NotYet;
+    // The scan-log lines of versions whose save failed after their row was applied.
+    std::future<std::vector<std::string>> settled_;
     // Tells the rules of an earlier scan, still running after it ended, from this one's.
     unsigned scanNumber_ = 0;
     bool allTabs_ = false;

@@ -314,51 +314,102 @@ TEST_F(SnapshotStoreTest, ADamagedOrForeignHistoryIsNeverWritten) {
     EXPECT_EQ(ReadFile(history), before);
 }
 
-// A process killed while it saves versions leaves a consistent database that holds every version
-// it finished saving.
+// The content of the n-th version the killed process hands over.
+std::string KilledVersion(int n) {
+    std::string page(200000, 'x');
+    for (int i = 0; i <= n; ++i) {
+        page[static_cast<std::size_t>(i) % page.size()] = static_cast<char>('a' + i % 26);
+    }
+    return page + std::to_string(n);
+}
+
+// A process killed while versions are on their way, packed or being written, leaves a consistent
+// database that holds the versions in the order they were handed over, without a gap, and every
+// one the store said it settled.
 TEST_F(SnapshotStoreTest, AKillDuringSavesLeavesAConsistentHistory) {
-    int pipes[2];
-    ASSERT_EQ(::pipe(pipes), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::close(pipes[0]);
-        SnapshotStore store([this] { return dir_.Folder(); }, clock_);
-        std::string page(200000, 'x');
-        for (int n = 0;; ++n) {
-            page[static_cast<std::size_t>(n) % page.size()] = static_cast<char>('a' + n % 26);
-            store.Keep(watch_, page + std::to_string(n));
-            // Tells the parent this version is saved.
-            const char saved = 1;
-            if (::write(pipes[1], &saved, 1) != 1) {
-                ::_exit(1);
+    constexpr int MaxVersions = 200;
+    for (const bool settleEach : {true, false}) {
+        SCOPED_TRACE(settleEach ? "settled one by one" : "handed over in batches");
+        fs::remove(dir_.File(SnapshotHistory::FileName));
+        int pipes[2];
+        ASSERT_EQ(::pipe(pipes), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(pipes[0]);
+            SnapshotStore store([this] { return dir_.Folder(); }, clock_);
+            store.SetRetention({0, 0, 0});
+            for (int n = 0; n < MaxVersions; ++n) {
+                store.Keep(watch_, KilledVersion(n));
+                if (settleEach && !store.Settle().empty()) {
+                    ::_exit(1);
+                }
+                // Tells the parent this version is handed over (and settled, if asked).
+                const char saved = 1;
+                if (::write(pipes[1], &saved, 1) != 1) {
+                    ::_exit(1);
+                }
             }
+            ::pause();
+        }
+        ::close(pipes[1]);
+        int handed = 0;
+        char byte = 0;
+        while (handed < 40 && ::read(pipes[0], &byte, 1) == 1) {
+            ++handed;
+        }
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        while (::read(pipes[0], &byte, 1) == 1) {
+            ++handed;
+        }
+        ::close(pipes[0]);
+
+        {
+            SqliteDatabase database(dir_.File(SnapshotHistory::FileName), false);
+            EXPECT_EQ(database.QueryText("PRAGMA integrity_check"), "ok");
+        }
+        SnapshotStore store([this] { return dir_.Folder(); }, clock_);
+        const std::vector<StoredVersion> versions = store.Versions(watch_);
+        EXPECT_LE(static_cast<int>(versions.size()), MaxVersions);
+        if (settleEach) {
+            EXPECT_GE(static_cast<int>(versions.size()), handed);
+        }
+        for (const StoredVersion& version : versions) {
+            EXPECT_EQ(store.Read(watch_, version.Number), KilledVersion(version.Number - 1));
         }
     }
-    ::close(pipes[1]);
-    int saved = 0;
-    char byte = 0;
-    while (saved < 40 && ::read(pipes[0], &byte, 1) == 1) {
-        ++saved;
-    }
-    ::kill(child, SIGKILL);
-    ::waitpid(child, nullptr, 0);
-    while (::read(pipes[0], &byte, 1) == 1) {
-        ++saved;
-    }
-    ::close(pipes[0]);
+}
 
+// Versions handed over from one thread while another asks the history: every question sees all
+// that was handed over before it, and a failed save is told once, naming its watch.
+TEST_F(SnapshotStoreTest, HandedOverVersionsAreSeenByWhatAsksNext) {
+    for (int n = 1; n <= 20; ++n) {
+        EXPECT_TRUE(store_.Keep(watch_, "page " + std::to_string(n)).empty());
+        if (n % 5 == 0) {
+            ASSERT_EQ(store_.Versions(watch_).size(), static_cast<std::size_t>(n));
+            EXPECT_EQ(store_.Read(watch_, n), "page " + std::to_string(n));
+            EXPECT_TRUE(store_.SeenBefore(watch_, "page " + std::to_string(n - 1), 2));
+        }
+    }
+    EXPECT_TRUE(store_.Settle().empty());
+
+    // The history made read-only under the writer: its next save fails.
     {
         SqliteDatabase database(dir_.File(SnapshotHistory::FileName), false);
-        EXPECT_EQ(database.QueryText("PRAGMA integrity_check"), "ok");
+        ASSERT_TRUE(database.Execute("CREATE TRIGGER refuse BEFORE INSERT ON versions BEGIN "
+                                     "SELECT RAISE(ABORT, 'disk is full'); END"));
     }
-    const std::vector<StoredVersion> versions = store_.Versions(watch_);
-    EXPECT_GE(static_cast<int>(versions.size()), std::min(saved, 100));
-    for (const StoredVersion& version : versions) {
-        const std::optional<std::string> content = store_.Read(watch_, version.Number);
-        ASSERT_TRUE(content);
-        EXPECT_EQ(ContentDigest(*content), version.Digest);
+    // Told by whichever call comes after the failure: the next hand-over, or the settling.
+    std::vector<std::string> failures = store_.Keep(watch_, "page 21");
+    for (auto told : {store_.Keep(renamed_, "other page"), store_.Settle()}) {
+        failures.insert(failures.end(), told.begin(), told.end());
     }
+    ASSERT_EQ(failures.size(), 2U);
+    EXPECT_NE(failures[0].find(watch_.Address), std::string::npos);
+    EXPECT_NE(failures[0].find("disk is full"), std::string::npos);
+    EXPECT_NE(failures[1].find(renamed_.Address), std::string::npos);
+    EXPECT_TRUE(store_.Settle().empty()) << "a failure is told once";
 }
 
 } // namespace

@@ -16,6 +16,8 @@ constexpr int PackLevel = 1;
 // any page a fetch brings in.
 constexpr int MaxWindowLog = 27;
 constexpr int MinWindowLog = 10;
+// A thread's packing buffer is kept up to this size (pages are rarely larger).
+constexpr std::size_t MaxKeptBuffer = 16ULL * 1024 * 1024;
 
 struct FreeCompressor {
     void operator()(ZSTD_CCtx* context) const { ZSTD_freeCCtx(context); }
@@ -23,6 +25,19 @@ struct FreeCompressor {
 struct FreeDecompressor {
     void operator()(ZSTD_DCtx* context) const { ZSTD_freeDCtx(context); }
 };
+
+// Each thread keeps its contexts and output buffer: making them anew for every version cost more
+// than packing a page with small edits (their tables and a buffer the size of the page were
+// allocated, zeroed and freed each time).
+ZSTD_CCtx* ThreadCompressor() {
+    thread_local const std::unique_ptr<ZSTD_CCtx, FreeCompressor> context(ZSTD_createCCtx());
+    return context.get();
+}
+
+ZSTD_DCtx* ThreadDecompressor() {
+    thread_local const std::unique_ptr<ZSTD_DCtx, FreeDecompressor> context(ZSTD_createDCtx());
+    return context.get();
+}
 
 // A window that reaches back over the whole base from the end of the content.
 int WindowLogFor(std::size_t reach) {
@@ -33,55 +48,72 @@ int WindowLogFor(std::size_t reach) {
 } // namespace
 
 std::optional<std::string> PackContent(std::string_view content, std::string_view base) {
-    const std::unique_ptr<ZSTD_CCtx, FreeCompressor> context(ZSTD_createCCtx());
-    if (!context) {
+    ZSTD_CCtx* const context = ThreadCompressor();
+    if (context == nullptr) {
         return std::nullopt;
     }
-    ZSTD_CCtx_setParameter(context.get(), ZSTD_c_compressionLevel, PackLevel);
-    ZSTD_CCtx_setParameter(context.get(), ZSTD_c_checksumFlag, 1);
+    // A reset drops the previous version's prefix and window along with its parameters.
+    ZSTD_CCtx_reset(context, ZSTD_reset_session_and_parameters);
+    ZSTD_CCtx_setParameter(context, ZSTD_c_compressionLevel, PackLevel);
+    ZSTD_CCtx_setParameter(context, ZSTD_c_checksumFlag, 1);
     if (!base.empty()) {
-        ZSTD_CCtx_setParameter(context.get(), ZSTD_c_windowLog,
+        ZSTD_CCtx_setParameter(context, ZSTD_c_windowLog,
                                WindowLogFor(base.size() + content.size()));
         // A prefix is raw content, whatever its first bytes: a page cannot pass for a dictionary.
-        if (ZSTD_isError(ZSTD_CCtx_refPrefix(context.get(), base.data(), base.size())) != 0) {
+        if (ZSTD_isError(ZSTD_CCtx_refPrefix(context, base.data(), base.size())) != 0) {
             return std::nullopt;
         }
     }
-    std::string packed(ZSTD_compressBound(content.size()), '\0');
+    thread_local std::string buffer;
+    const std::size_t bound = ZSTD_compressBound(content.size());
+    if (buffer.size() < bound) {
+        buffer.resize(bound);
+    }
     const std::size_t size =
-        ZSTD_compress2(context.get(), packed.data(), packed.size(), content.data(), content.size());
+        ZSTD_compress2(context, buffer.data(), bound, content.data(), content.size());
     if (ZSTD_isError(size) != 0) {
         return std::nullopt;
     }
-    packed.resize(size);
+    // The buffer of the largest page packed stays with the thread; a huge one is let go.
+    std::string packed(buffer.data(), size);
+    if (buffer.size() > MaxKeptBuffer) {
+        std::string().swap(buffer);
+    }
     return packed;
 }
 
 std::optional<std::string> UnpackContent(std::string_view packed, std::size_t size,
                                          std::string_view base) {
-    if (size > MaxPackedContent) {
-        return std::nullopt;
-    }
-    const unsigned long long claimed = ZSTD_getFrameContentSize(packed.data(), packed.size());
-    if (claimed != size) {
-        return std::nullopt;
-    }
-    const std::unique_ptr<ZSTD_DCtx, FreeDecompressor> context(ZSTD_createDCtx());
-    if (!context) {
-        return std::nullopt;
-    }
-    ZSTD_DCtx_setParameter(context.get(), ZSTD_d_windowLogMax, MaxWindowLog);
-    if (!base.empty() &&
-        ZSTD_isError(ZSTD_DCtx_refPrefix(context.get(), base.data(), base.size())) != 0) {
-        return std::nullopt;
-    }
-    std::string content(size, '\0');
-    const std::size_t got = ZSTD_decompressDCtx(context.get(), content.data(), content.size(),
-                                                packed.data(), packed.size());
-    if (ZSTD_isError(got) != 0 || got != size) {
+    std::string content;
+    if (!UnpackContentInto(content, packed, size, base)) {
         return std::nullopt;
     }
     return content;
+}
+
+bool UnpackContentInto(std::string& content, std::string_view packed, std::size_t size,
+                       std::string_view base) {
+    if (size > MaxPackedContent) {
+        return false;
+    }
+    const unsigned long long claimed = ZSTD_getFrameContentSize(packed.data(), packed.size());
+    if (claimed != size) {
+        return false;
+    }
+    ZSTD_DCtx* const context = ThreadDecompressor();
+    if (context == nullptr) {
+        return false;
+    }
+    ZSTD_DCtx_reset(context, ZSTD_reset_session_and_parameters);
+    ZSTD_DCtx_setParameter(context, ZSTD_d_windowLogMax, MaxWindowLog);
+    if (!base.empty() &&
+        ZSTD_isError(ZSTD_DCtx_refPrefix(context, base.data(), base.size())) != 0) {
+        return false;
+    }
+    content.resize(size);
+    const std::size_t got =
+        ZSTD_decompressDCtx(context, content.data(), content.size(), packed.data(), packed.size());
+    return ZSTD_isError(got) == 0 && got == size;
 }
 
 } // namespace zelmox

@@ -19,5 +19,8 @@ std::optional<std::string> PackContent(std::string_view content, std::string_vie
 // The content back, exactly size bytes; empty when the packed bytes do not give that.
 std::optional<std::string> UnpackContent(std::string_view packed, std::size_t size,
                                          std::string_view base = {});
+// The same into a string whose room is used again; false when the packed bytes do not give that.
+bool UnpackContentInto(std::string& content, std::string_view packed, std::size_t size,
+                       std::string_view base = {});
 
 } // namespace zelmox

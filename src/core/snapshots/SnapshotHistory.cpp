@@ -19,8 +19,15 @@ constexpr int BusyTimeoutMs = 5000;
 // Contents packed against one full content before the next is stored whole: reading any version
 // unpacks at most two contents.
 constexpr std::int64_t MaxPackedAgainstOne = 64;
+// A thread keeps the room of a base up to this size for the next one.
+constexpr std::size_t MaxKeptBase = 16ULL * 1024 * 1024;
 // Versions dropped at a time while the history is over its size.
 constexpr int SizePruneBatch = 200;
+
+// A watch's versions are listed from this index alone, without a read of each version's row:
+// versions are written a scan at a time, so one watch's rows lie far apart in the table.
+constexpr std::string_view ListingIndex = "CREATE INDEX IF NOT EXISTS versions_listing ON "
+                                          "versions(stem, id, content, day, taken, original)";
 
 constexpr std::string_view Schema = R"(
 CREATE TABLE contents(
@@ -37,7 +44,6 @@ CREATE TABLE versions(
     day INTEGER NOT NULL,
     content INTEGER NOT NULL REFERENCES contents(id),
     original INTEGER NOT NULL);
-CREATE INDEX versions_stem ON versions(stem, id);
 CREATE INDEX versions_content ON versions(content);
 )";
 
@@ -118,6 +124,7 @@ void SnapshotHistory::Open(const std::string& path) {
             Damaged();
             return;
         }
+        AddListingIndex();
     } else if (!MakeSchema()) {
         problem_ = "The history \"" + path + "\" cannot be made (" + database_->Error() +
                    "): no history is kept.";
@@ -130,10 +137,25 @@ void SnapshotHistory::Open(const std::string& path) {
 
 bool SnapshotHistory::MakeSchema() {
     SqliteTransaction transaction(*database_);
-    return transaction.Begun() && database_->Execute(Schema) &&
+    return transaction.Begun() && database_->Execute(Schema) && database_->Execute(ListingIndex) &&
            database_->Execute("PRAGMA application_id = " + std::to_string(ApplicationId) +
                               "; PRAGMA user_version = " + std::to_string(SchemaVersion)) &&
            transaction.Commit();
+}
+
+void SnapshotHistory::AddListingIndex() {
+    // A history made before the index had only (stem, id), which the new one covers; an older
+    // program keeps both up to date, so each may open the other's file.
+    const auto listed = database_->QueryInteger(
+        "SELECT count(*) FROM sqlite_schema WHERE type = 'index' AND name = 'versions_listing'");
+    if (!listed || *listed > 0) {
+        return;
+    }
+    SqliteTransaction transaction(*database_);
+    if (transaction.Begun() && database_->Execute(ListingIndex) &&
+        database_->Execute("DROP INDEX IF EXISTS versions_stem")) {
+        transaction.Commit();
+    }
 }
 
 void SnapshotHistory::Damaged() {
@@ -144,38 +166,74 @@ void SnapshotHistory::Damaged() {
 
 Result SnapshotHistory::Add(const std::string& stem, std::string_view content,
                             const LocalTime& taken, bool original) {
+    std::vector<VersionToKeep> versions(1);
+    VersionToKeep& version = versions.front();
+    version.Stem = stem;
+    version.Content = content;
+    version.Taken = taken;
+    version.Original = original;
+    ChooseBase(version);
+    Pack(version);
+    return AddAll(versions);
+}
+
+void SnapshotHistory::ChooseBase(VersionToKeep& version) {
+    version.Base.reset();
+    version.BasePacked.clear();
     if (!Usable()) {
+        return;
+    }
+    std::optional<std::int64_t> base;
+    {
+        SqliteStatement newest =
+            database_->Prepare("SELECT coalesce(c.base, c.id) FROM versions v JOIN contents c ON "
+                               "c.id = v.content WHERE v.stem = ? ORDER BY v.id DESC LIMIT 1");
+        newest.Bind(1, version.Stem);
+        if (!newest.Step()) {
+            return;
+        }
+        base = newest.Integer(0);
+    }
+    SqliteStatement row = database_->Prepare(
+        "SELECT size, data, (SELECT count(*) FROM contents WHERE base = ?1) FROM contents "
+        "WHERE id = ?1 AND base IS NULL");
+    row.Bind(1, *base);
+    if (row.Step() && row.Integer(0) >= 0 && row.Integer(2) < MaxPackedAgainstOne) {
+        version.Base = base;
+        version.BaseSize = row.Integer(0);
+        version.BasePacked = row.Blob(1);
+    }
+}
+
+void SnapshotHistory::Pack(VersionToKeep& version) {
+    if (version.Digest.empty()) {
+        version.Digest = ContentDigest(version.Content);
+    }
+    // The room of the last base unpacked on this thread is used again: a base is as large as the
+    // page, and fresh room for it cost more than unpacking it.
+    thread_local std::string base;
+    if (version.Base &&
+        !UnpackContentInto(base, version.BasePacked, static_cast<std::size_t>(version.BaseSize))) {
+        version.Base.reset();
+    }
+    version.BasePacked = std::string();
+    version.Packed =
+        version.Base ? PackContent(version.Content, base) : PackContent(version.Content);
+    if (base.capacity() > MaxKeptBase) {
+        std::string().swap(base);
+    }
+}
+
+Result SnapshotHistory::AddAll(std::vector<VersionToKeep>& versions) {
+    if (!Usable() || versions.empty()) {
         return Result::Success();
     }
-    const std::string digest = ContentDigest(content);
     SqliteTransaction transaction(*database_);
-    std::optional<std::int64_t> newestContent;
-    {
-        SqliteStatement newest = database_->Prepare(
-            "SELECT c.id, c.digest FROM versions v JOIN contents c ON c.id = v.content "
-            "WHERE v.stem = ? ORDER BY v.id DESC LIMIT 1");
-        newest.Bind(1, stem);
-        if (newest.Step()) {
-            if (newest.Text(1) == digest) {
-                return Result::Success();
-            }
-            newestContent = newest.Integer(0);
-        }
+    bool saved = transaction.Begun();
+    for (std::size_t i = 0; saved && i < versions.size(); ++i) {
+        saved = AddOne(versions[i]);
     }
-    const std::optional<std::int64_t> contentId =
-        transaction.Begun() ? StoreContent(content, digest, newestContent) : std::nullopt;
-    bool saved = contentId.has_value();
-    if (saved) {
-        SqliteStatement insert = database_->Prepare(
-            "INSERT INTO versions(stem, taken, day, content, original) VALUES(?, ?, ?, ?, ?)");
-        insert.Bind(1, stem)
-            .Bind(2, FormatTimeStamp(taken))
-            .Bind(3, DayNumber(taken))
-            .Bind(4, *contentId)
-            .Bind(5, original ? 1 : 0);
-        saved = insert.Run() && transaction.Commit();
-    }
-    if (saved) {
+    if (saved && transaction.Commit()) {
         return Result::Success();
     }
     const std::string reason = database_->LastMessage();
@@ -185,59 +243,68 @@ Result SnapshotHistory::Add(const std::string& stem, std::string_view content,
     return Result::Failure(reason);
 }
 
-std::optional<std::int64_t>
-SnapshotHistory::StoreContent(std::string_view content, const std::string& digest,
-                              std::optional<std::int64_t> newestContent) {
+bool SnapshotHistory::AddOne(VersionToKeep& version) {
+    {
+        SqliteStatement newest = database_->Prepare(
+            "SELECT c.digest FROM versions v JOIN contents c ON c.id = v.content "
+            "WHERE v.stem = ? ORDER BY v.id DESC LIMIT 1");
+        newest.Bind(1, version.Stem);
+        if (newest.Step() && newest.Text(0) == version.Digest) {
+            return true;
+        }
+        if (newest.Failed()) {
+            return false;
+        }
+    }
+    std::optional<std::int64_t> content;
     {
         SqliteStatement known = database_->Prepare("SELECT id FROM contents WHERE digest = ?");
-        known.Bind(1, digest);
+        known.Bind(1, version.Digest);
         if (known.Step()) {
-            return known.Integer(0);
+            content = known.Integer(0);
+        } else if (known.Failed()) {
+            return false;
         }
     }
-    // Packed against the full content the newest version is, or is packed against.
-    std::optional<std::int64_t> base;
-    std::optional<std::string> baseBytes;
-    if (newestContent) {
-        std::optional<std::int64_t> newestBase;
-        if (BaseOf(*newestContent, newestBase)) {
-            base = newestBase.value_or(*newestContent);
-            SqliteStatement count =
-                database_->Prepare("SELECT count(*) FROM contents WHERE base = ?");
-            count.Bind(1, *base);
-            if (count.Step() && count.Integer(0) < MaxPackedAgainstOne) {
-                baseBytes = ReadContent(*base);
+    if (!content) {
+        // Packed while the database was not locked: the base may have gone since, or the
+        // version before it in this batch may have given its watch a newer one.
+        if (!version.Packed || (version.Base && !IsWholeContent(*version.Base))) {
+            ChooseBase(version);
+            Pack(version);
+            if (!version.Packed) {
+                return false;
             }
         }
+        SqliteStatement insert =
+            database_->Prepare("INSERT INTO contents(digest, size, base, data) VALUES(?, ?, ?, ?)");
+        insert.Bind(1, version.Digest).Bind(2, static_cast<std::int64_t>(version.Content.size()));
+        if (version.Base) {
+            insert.Bind(3, *version.Base);
+        } else {
+            insert.BindNull(3);
+        }
+        insert.BindBlob(4, *version.Packed);
+        if (!insert.Run()) {
+            return false;
+        }
+        content = database_->LastInsertedRow();
     }
-    std::optional<std::string> packed =
-        baseBytes ? PackContent(content, *baseBytes) : PackContent(content);
-    if (!packed) {
-        return std::nullopt;
-    }
-    SqliteStatement insert =
-        database_->Prepare("INSERT INTO contents(digest, size, base, data) VALUES(?, ?, ?, ?)");
-    insert.Bind(1, digest).Bind(2, static_cast<std::int64_t>(content.size()));
-    if (baseBytes) {
-        insert.Bind(3, *base);
-    } else {
-        insert.BindNull(3);
-    }
-    insert.BindBlob(4, *packed);
-    if (!insert.Run()) {
-        return std::nullopt;
-    }
-    return database_->LastInsertedRow();
+    SqliteStatement insert = database_->Prepare(
+        "INSERT INTO versions(stem, taken, day, content, original) VALUES(?, ?, ?, ?, ?)");
+    insert.Bind(1, version.Stem)
+        .Bind(2, FormatTimeStamp(version.Taken))
+        .Bind(3, DayNumber(version.Taken))
+        .Bind(4, *content)
+        .Bind(5, version.Original ? 1 : 0);
+    return insert.Run();
 }
 
-bool SnapshotHistory::BaseOf(std::int64_t id, std::optional<std::int64_t>& base) {
-    SqliteStatement row = database_->Prepare("SELECT base FROM contents WHERE id = ?");
+bool SnapshotHistory::IsWholeContent(std::int64_t id) {
+    SqliteStatement row =
+        database_->Prepare("SELECT 1 FROM contents WHERE id = ? AND base IS NULL");
     row.Bind(1, id);
-    if (!row.Step()) {
-        return false;
-    }
-    base = row.IsNull(0) ? std::nullopt : std::optional<std::int64_t>(row.Integer(0));
-    return true;
+    return row.Step();
 }
 
 std::optional<std::string> SnapshotHistory::ReadContent(std::int64_t id) {

@@ -33,6 +33,25 @@ struct RetentionRules {
     int MaxMegabytes = 500;
 };
 
+// A version on its way into the history. Keeping it takes three steps, so that the costly one
+// holds no lock on the database: ChooseBase reads what the content will be packed against, Pack
+// packs it (any thread), AddAll keeps a batch of them in one transaction.
+struct VersionToKeep {
+    std::string Stem;
+    std::string Content;
+    LocalTime Taken;
+    bool Original = false;
+
+    // SHA-256 of the content (see ContentDigest), given by Pack when empty.
+    std::string Digest;
+    // The whole content it is packed against, as read by ChooseBase; none packs it alone.
+    std::optional<std::int64_t> Base;
+    std::string BasePacked;
+    std::int64_t BaseSize = 0;
+    // What Pack made of the content; none until then, or when packing failed.
+    std::optional<std::string> Packed;
+};
+
 struct HistoryUsage {
     int Versions = 0;
     // The space the versions' contents take, each content counted once.
@@ -58,6 +77,14 @@ public:
     // Keeps the content as the newest version of the stem's watch, unless it is that already.
     Result Add(const std::string& stem, std::string_view content, const LocalTime& taken,
                bool original = false);
+    // Reads the base the version is to be packed against: the whole content the stem's newest
+    // version is, or is packed against.
+    void ChooseBase(VersionToKeep& version);
+    // Packs the version against the base chosen for it; needs no database.
+    static void Pack(VersionToKeep& version);
+    // Keeps the versions in order, in one transaction: all of them or, on a failure, none. A
+    // version whose base went meanwhile (another program pruned it) is packed again.
+    Result AddAll(std::vector<VersionToKeep>& versions);
     bool HasVersions(const std::string& stem);
     // Oldest first.
     std::vector<StoredVersion> Versions(const std::string& stem);
@@ -78,12 +105,12 @@ public:
 private:
     void Open(const std::string& path);
     bool MakeSchema();
+    void AddListingIndex();
     void Damaged();
-    std::optional<std::int64_t> StoreContent(std::string_view content, const std::string& digest,
-                                             std::optional<std::int64_t> newestContent);
+    // Keeps one version inside AddAll's transaction.
+    bool AddOne(VersionToKeep& version);
+    bool IsWholeContent(std::int64_t id);
     std::optional<std::string> ReadContent(std::int64_t id);
-    // The content the given one is packed against, if any; false when there is no such content.
-    bool BaseOf(std::int64_t id, std::optional<std::int64_t>& base);
     // Deletes versions and then the contents nothing refers to any more.
     bool DeleteVersions(const std::vector<std::pair<std::int64_t, std::int64_t>>& versions);
 

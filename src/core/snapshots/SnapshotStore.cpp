@@ -17,14 +17,11 @@ constexpr std::array<std::string_view, 3> AllSuffixes = {SuffixOriginal, SuffixB
 // Other names tried for a watch whose name is taken; far more than lists ever share.
 constexpr int MaxOtherNames = 10000;
 
-std::string HistoryFailure(const std::string& folder, const TWatch& watch, const Result& saved) {
-    return "Couldn't save: " + folder + watch.Address + " (history: " + saved.Error + ")";
-}
-
 } // namespace
 
 SnapshotStore::SnapshotStore(std::function<std::string()> folder, const Clock& clock)
-    : folder_(std::move(folder)), clock_(clock) {}
+    : folder_(std::move(folder)), clock_(clock),
+      writer_([this](std::vector<QueuedVersion>& batch) { return WriteBatch(batch); }) {}
 
 SnapshotStore::~SnapshotStore() = default;
 
@@ -54,7 +51,9 @@ SnapshotHistory* SnapshotStore::History(const std::string& folder) {
 
 void SnapshotStore::TakeInFiles(SnapshotHistory& history, const std::string& folder,
                                 const TWatch& watch) {
-    if (!history.Usable() || history.HasVersions(SnapshotStem(watch))) {
+    // A version of the watch on its way means its files were taken in before it.
+    if (!history.Usable() || writer_.Pending(SnapshotStem(watch)) ||
+        history.HasVersions(SnapshotStem(watch))) {
         return;
     }
     // "_x" holds the content as added with CR LF after it; "_b" and "_a" hold it so until the
@@ -108,6 +107,7 @@ bool SnapshotStore::NameInUse(const std::string& stem, const TWatch& watch,
             return true;
         }
     }
+    writer_.Wait();
     const std::lock_guard lock(historyMutex_);
     SnapshotHistory* history = History(folder);
     return history != nullptr && history->HasVersions(stem);
@@ -125,6 +125,7 @@ void SnapshotStore::ClaimCopies(TWatch& watch, const SectionModel& model) {
 bool SnapshotStore::WriteInitial(const TWatch& watch, std::string_view content, bool onlyMissing) {
     const std::string folder = Folder();
     const bool written = WriteInitialSnapshots(folder, watch, content, onlyMissing);
+    writer_.Wait();
     const std::lock_guard lock(historyMutex_);
     if (SnapshotHistory* history = History(folder)) {
         // A fetch that failed leaves what the files held before, which the history takes in.
@@ -152,6 +153,8 @@ Result SnapshotStore::Forget(const TWatch& watch, const SectionModel& model) {
                                    "\": " + error.message());
         }
     }
+    // A version of the watch still on its way would come back after the others went.
+    writer_.Wait();
     const std::lock_guard lock(historyMutex_);
     SnapshotHistory* history = History(folder);
     if (history != nullptr && !history->Forget(stem)) {
@@ -178,6 +181,7 @@ std::vector<std::string> SnapshotStore::Rotate(const TWatch& watch, std::string_
 template <typename Answer, typename Ask>
 Answer SnapshotStore::AskHistory(const TWatch& watch, const std::string& folder, Answer none,
                                  Ask ask) {
+    writer_.Wait();
     const std::lock_guard lock(historyMutex_);
     SnapshotHistory* history = History(folder);
     if (history == nullptr) {
@@ -190,19 +194,60 @@ Answer SnapshotStore::AskHistory(const TWatch& watch, const std::string& folder,
 std::vector<std::string> SnapshotStore::Keep(const TWatch& watch, std::string_view content,
                                              const std::string& inFolder) {
     const std::string folder = inFolder.empty() ? Folder() : inFolder;
+    const std::string stem = SnapshotStem(watch);
+    {
+        const std::lock_guard lock(historyMutex_);
+        SnapshotHistory* history = History(folder);
+        if (history == nullptr || !history->Usable()) {
+            return writer_.TakeFailures();
+        }
+        TakeInFiles(*history, folder, watch);
+    }
+    QueuedVersion queued{folder, watch.Address, {}};
+    queued.Version.Stem = stem;
+    queued.Version.Content = content;
+    queued.Version.Taken = clock_.Now();
+    writer_.Queue(std::move(queued));
+    return writer_.TakeFailures();
+}
+
+std::vector<std::string> SnapshotStore::WriteBatch(std::vector<QueuedVersion>& batch) {
+    const std::string& folder = batch.front().Folder;
+    {
+        const std::lock_guard lock(historyMutex_);
+        SnapshotHistory* history = History(folder);
+        if (history == nullptr || !history->Usable()) {
+            return {};
+        }
+        for (QueuedVersion& queued : batch) {
+            history->ChooseBase(queued.Version);
+        }
+    }
+    // The costly part, while the scan and the window may use the history.
+    for (QueuedVersion& queued : batch) {
+        SnapshotHistory::Pack(queued.Version);
+    }
+    std::vector<VersionToKeep> versions;
+    versions.reserve(batch.size());
+    for (QueuedVersion& queued : batch) {
+        versions.push_back(std::move(queued.Version));
+    }
     const std::lock_guard lock(historyMutex_);
     SnapshotHistory* history = History(folder);
     if (history == nullptr || !history->Usable()) {
         return {};
     }
-    TakeInFiles(*history, folder, watch);
-    const LocalTime now = clock_.Now();
-    const Result saved = history->Add(SnapshotStem(watch), content, now);
-    if (!saved.Ok) {
-        return {HistoryFailure(historyFolder_, watch, saved)};
+    const Result saved = history->AddAll(versions);
+    std::vector<std::string> failures;
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+        if (!saved.Ok) {
+            failures.push_back("Couldn't save: " + folder + batch[i].Address +
+                               " (history: " + saved.Error + ")");
+        } else {
+            history->Prune(versions[i].Stem, retention_, versions[i].Taken);
+        }
     }
-    history->Prune(SnapshotStem(watch), retention_, now);
-    return {};
+    return failures;
 }
 
 bool SnapshotStore::SeenBefore(const TWatch& watch, std::string_view content, int count,
@@ -227,6 +272,7 @@ std::optional<std::string> SnapshotStore::CurrentCopy(const TWatch& watch,
 void SnapshotStore::CarryOver(const TWatch& before, const TWatch& after) {
     const std::string folder = Folder();
     CarryOverSnapshots(folder, before, folder, after);
+    writer_.Wait();
     const std::lock_guard lock(historyMutex_);
     if (SnapshotHistory* history = History(folder)) {
         TakeInFiles(*history, folder, before);
@@ -255,6 +301,7 @@ HistoryUsage SnapshotStore::Usage(const TWatch& watch) {
 
 void SnapshotStore::PruneToSize() {
     const std::string folder = Folder();
+    writer_.Wait();
     const std::lock_guard lock(historyMutex_);
     if (SnapshotHistory* history = History(folder)) {
         history->PruneToSize(retention_);
@@ -263,12 +310,20 @@ void SnapshotStore::PruneToSize() {
 
 std::string SnapshotStore::HistoryProblem() {
     const std::string folder = Folder();
+    writer_.Wait();
     const std::lock_guard lock(historyMutex_);
     SnapshotHistory* history = History(folder);
     return history != nullptr ? history->Problem() : std::string();
 }
 
+std::vector<std::string> SnapshotStore::Settle() {
+    writer_.Wait();
+    return writer_.TakeFailures();
+}
+
 Result SnapshotStore::BeginScratch(const SectionModel& model) {
+    // What is on its way belongs to the real history, which a scratch store no longer opens.
+    writer_.Wait();
     auto scratch = std::make_unique<ScratchFolder>();
     if (!scratch->Made().Ok) {
         return scratch->Made();

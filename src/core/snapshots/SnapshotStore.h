@@ -3,6 +3,7 @@
 #include "core/base/Clock.h"
 #include "core/base/Result.h"
 #include "core/list/Watch.h"
+#include "core/snapshots/HistoryWriter.h"
 #include "core/snapshots/ScratchFolder.h"
 #include "core/snapshots/SnapshotHistory.h"
 
@@ -21,7 +22,9 @@ class SectionModel;
 // Everything a watch's stored versions are: its three snapshot files ("_x" as added, "_b" and "_a"
 // the last two changes), named and written as users and earlier versions expect them, and the
 // history of every version kept beside them. Nothing else names a snapshot file or opens the
-// history. The scan's worker thread and the window's thread may use one store at once.
+// history. The scan's worker thread and the window's thread may use one store at once. A scan's
+// versions join the history on a writer thread of the store, so that the scan never waits for
+// them to be packed; whatever asks the history waits for them first.
 class SnapshotStore {
 public:
     // folder gives the data folder at the moment of use (the settings may change it).
@@ -48,12 +51,13 @@ public:
     // (folder), so that it never reads the settings the window's thread may be changing; empty
     // is the folder in use.
 
-    // A change was found: the files rotate and the content is kept as a version. Returns the
-    // scan-log lines of the steps that failed.
+    // A change was found: the files rotate and the content is handed over to be kept as a
+    // version. Returns the scan-log lines of the steps that failed, those of earlier versions
+    // whose save failed meanwhile included.
     std::vector<std::string> Rotate(const TWatch& watch, std::string_view content,
                                     const std::string& folder = {});
     // A page fetched without a change is kept as a version when it differs from the last one
-    // kept. Returns the scan-log line of a failed save, or nothing.
+    // kept. Returns the scan-log lines of saves that failed, as Rotate does.
     std::vector<std::string> Keep(const TWatch& watch, std::string_view content,
                                   const std::string& folder = {});
     // Whether the page is one of the watch's newest `count` kept versions.
@@ -80,6 +84,9 @@ public:
     void PruneToSize();
     // Why no history is kept, empty when it is.
     std::string HistoryProblem();
+    // Waits until every version handed over is kept; the scan-log lines of those whose save
+    // failed and that no call told yet. A scan ends with it, before its list is saved.
+    std::vector<std::string> Settle();
 
     // From now on the store works on a private copy of the files of the model's watches and keeps
     // no history, so that a scan's findings are shown but not kept. Ends with the store.
@@ -97,6 +104,8 @@ private:
     Answer AskHistory(const TWatch& watch, const std::string& folder, Answer none, Ask ask);
     bool NameInUse(const std::string& stem, const TWatch& watch, const SectionModel& model);
     static bool HeldByModel(const std::string& stem, const SectionModel& model);
+    // The writer thread's work: packs a batch without holding the history, then keeps it.
+    std::vector<std::string> WriteBatch(std::vector<QueuedVersion>& batch);
 
     std::function<std::string()> folder_;
     const Clock& clock_;
@@ -105,6 +114,8 @@ private:
     std::mutex historyMutex_;
     std::string historyFolder_;
     std::unique_ptr<SnapshotHistory> history_;
+    // Last: it writes what is queued before the members above go.
+    HistoryWriter writer_;
 };
 
 } // namespace zelmox

@@ -1,34 +1,49 @@
 #include "core/snapshots/SqliteDatabase.h"
 
 #include <sqlite3.h>
+#include <utility>
 
 namespace zelmox {
 
-void SqliteStatement::Finalize::operator()(sqlite3_stmt* statement) const {
-    sqlite3_finalize(statement);
+SqliteStatement::SqliteStatement(sqlite3* database, std::string_view sql) {
+    if (database == nullptr ||
+        sqlite3_prepare_v2(database, sql.data(), static_cast<int>(sql.size()), &statement_,
+                           nullptr) != SQLITE_OK) {
+        sqlite3_finalize(statement_);
+        statement_ = nullptr;
+        failed_ = true;
+    }
 }
 
-SqliteStatement::SqliteStatement(sqlite3* database, std::string_view sql) {
-    sqlite3_stmt* statement = nullptr;
-    if (database == nullptr ||
-        sqlite3_prepare_v2(database, sql.data(), static_cast<int>(sql.size()), &statement,
-                           nullptr) != SQLITE_OK) {
-        sqlite3_finalize(statement);
-        failed_ = true;
+SqliteStatement::SqliteStatement(sqlite3_stmt* kept, bool& inUse)
+    : statement_(kept), inUse_(&inUse) {
+    inUse = true;
+}
+
+SqliteStatement::~SqliteStatement() {
+    if (inUse_ == nullptr) {
+        sqlite3_finalize(statement_);
         return;
     }
-    statement_.reset(statement);
+    // Reset also ends the read it may hold open, as finalizing would.
+    sqlite3_reset(statement_);
+    sqlite3_clear_bindings(statement_);
+    *inUse_ = false;
 }
 
+SqliteStatement::SqliteStatement(SqliteStatement&& other) noexcept
+    : statement_(std::exchange(other.statement_, nullptr)),
+      inUse_(std::exchange(other.inUse_, nullptr)), failed_(other.failed_) {}
+
 SqliteStatement& SqliteStatement::Bind(int index, std::int64_t value) {
-    if (Prepared() && sqlite3_bind_int64(statement_.get(), index, value) != SQLITE_OK) {
+    if (Prepared() && sqlite3_bind_int64(statement_, index, value) != SQLITE_OK) {
         failed_ = true;
     }
     return *this;
 }
 
 SqliteStatement& SqliteStatement::Bind(int index, std::string_view text) {
-    if (Prepared() && sqlite3_bind_text64(statement_.get(), index, text.data(), text.size(),
+    if (Prepared() && sqlite3_bind_text64(statement_, index, text.data(), text.size(),
                                           SQLITE_TRANSIENT, SQLITE_UTF8) != SQLITE_OK) {
         failed_ = true;
     }
@@ -36,7 +51,7 @@ SqliteStatement& SqliteStatement::Bind(int index, std::string_view text) {
 }
 
 SqliteStatement& SqliteStatement::BindBlob(int index, std::string_view bytes) {
-    if (Prepared() && sqlite3_bind_blob64(statement_.get(), index, bytes.data(), bytes.size(),
+    if (Prepared() && sqlite3_bind_blob64(statement_, index, bytes.data(), bytes.size(),
                                           SQLITE_TRANSIENT) != SQLITE_OK) {
         failed_ = true;
     }
@@ -44,7 +59,7 @@ SqliteStatement& SqliteStatement::BindBlob(int index, std::string_view bytes) {
 }
 
 SqliteStatement& SqliteStatement::BindNull(int index) {
-    if (Prepared() && sqlite3_bind_null(statement_.get(), index) != SQLITE_OK) {
+    if (Prepared() && sqlite3_bind_null(statement_, index) != SQLITE_OK) {
         failed_ = true;
     }
     return *this;
@@ -54,7 +69,7 @@ bool SqliteStatement::Step() {
     if (!Prepared() || failed_) {
         return false;
     }
-    const int status = sqlite3_step(statement_.get());
+    const int status = sqlite3_step(statement_);
     if (status == SQLITE_ROW) {
         return true;
     }
@@ -69,27 +84,51 @@ bool SqliteStatement::Run() {
 }
 
 std::int64_t SqliteStatement::Integer(int column) const {
-    return sqlite3_column_int64(statement_.get(), column);
+    return sqlite3_column_int64(statement_, column);
 }
 
 bool SqliteStatement::IsNull(int column) const {
-    return sqlite3_column_type(statement_.get(), column) == SQLITE_NULL;
+    return sqlite3_column_type(statement_, column) == SQLITE_NULL;
 }
 
 std::string SqliteStatement::Text(int column) const {
-    const auto* text = sqlite3_column_text(statement_.get(), column);
-    const int size = sqlite3_column_bytes(statement_.get(), column);
+    const auto* text = sqlite3_column_text(statement_, column);
+    const int size = sqlite3_column_bytes(statement_, column);
     return text == nullptr
                ? std::string()
                : std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(size));
 }
 
 std::string SqliteStatement::Blob(int column) const {
-    const void* bytes = sqlite3_column_blob(statement_.get(), column);
-    const int size = sqlite3_column_bytes(statement_.get(), column);
+    const void* bytes = sqlite3_column_blob(statement_, column);
+    const int size = sqlite3_column_bytes(statement_, column);
     return bytes == nullptr
                ? std::string()
                : std::string(static_cast<const char*>(bytes), static_cast<std::size_t>(size));
+}
+
+void SqliteDatabase::KeptStatement::Finalize::operator()(sqlite3_stmt* statement) const {
+    sqlite3_finalize(statement);
+}
+
+SqliteStatement SqliteDatabase::Prepare(std::string_view sql) {
+    auto found = kept_.find(sql);
+    if (found == kept_.end()) {
+        sqlite3_stmt* statement = nullptr;
+        if (database_ == nullptr ||
+            sqlite3_prepare_v3(database_.get(), sql.data(), static_cast<int>(sql.size()),
+                               SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(statement);
+            // Not kept: the failure is told again, with its reason, to whoever asks next.
+            return {database_.get(), sql};
+        }
+        found = kept_.emplace(std::string(sql), KeptStatement{}).first;
+        found->second.Statement.reset(statement);
+    }
+    if (found->second.InUse) {
+        return {database_.get(), sql};
+    }
+    return {found->second.Statement.get(), found->second.InUse};
 }
 
 void SqliteDatabase::Close::operator()(sqlite3* database) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,10 +12,18 @@ struct sqlite3_stmt;
 
 namespace zelmox {
 
-// One prepared statement of a SqliteDatabase: bind, step, read columns. Finalized when it goes.
+// One prepared statement of a SqliteDatabase: bind, step, read columns. Finalized when it goes,
+// or, when the database lent it, reset and given back.
 class SqliteStatement {
 public:
     SqliteStatement(sqlite3* database, std::string_view sql);
+    // A statement the database keeps; inUse is set while it is lent.
+    SqliteStatement(sqlite3_stmt* kept, bool& inUse);
+    ~SqliteStatement();
+    SqliteStatement(SqliteStatement&& other) noexcept;
+    SqliteStatement(const SqliteStatement&) = delete;
+    SqliteStatement& operator=(const SqliteStatement&) = delete;
+    SqliteStatement& operator=(SqliteStatement&&) = delete;
 
     bool Prepared() const { return statement_ != nullptr; }
     SqliteStatement& Bind(int index, std::int64_t value);
@@ -33,10 +42,9 @@ public:
     std::string Blob(int column) const;
 
 private:
-    struct Finalize {
-        void operator()(sqlite3_stmt* statement) const;
-    };
-    std::unique_ptr<sqlite3_stmt, Finalize> statement_;
+    sqlite3_stmt* statement_ = nullptr;
+    // Set for a statement the database lent.
+    bool* inUse_ = nullptr;
     bool failed_ = false;
 };
 
@@ -53,7 +61,9 @@ public:
     // The first column of the first row of a query, when it gives one.
     std::optional<std::int64_t> QueryInteger(std::string_view sql);
     std::optional<std::string> QueryText(std::string_view sql);
-    SqliteStatement Prepare(std::string_view sql) { return {database_.get(), sql}; }
+    // Each text is prepared once and lent out again while no other caller holds it: parsing the
+    // statements of a version's save cost as much as running them.
+    SqliteStatement Prepare(std::string_view sql);
     // The message of the last failure on this connection.
     std::string LastMessage() const;
     // Whether the last failure says the file is damaged or no database at all.
@@ -64,8 +74,18 @@ private:
     struct Close {
         void operator()(sqlite3* database) const;
     };
+    struct KeptStatement {
+        struct Finalize {
+            void operator()(sqlite3_stmt* statement) const;
+        };
+        std::unique_ptr<sqlite3_stmt, Finalize> Statement;
+        bool InUse = false;
+    };
+
     std::unique_ptr<sqlite3, Close> database_;
     std::string error_;
+    // After the connection, so that its statements are finalized before it closes.
+    std::map<std::string, KeptStatement, std::less<>> kept_;
 };
 
 // Runs the statements between Begin and Commit as one transaction; rolled back when it goes

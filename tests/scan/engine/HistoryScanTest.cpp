@@ -1,7 +1,9 @@
 // What scans keep in the history: every fetched page that differs from the last kept, and no
 // change for a page that came back to a version kept lately, when the watch asks for it.
 #include "EngineTestSupport.h"
+#include "core/snapshots/SqliteDatabase.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace zelmox::test {
@@ -56,6 +58,33 @@ TEST_F(HistoryScanTest, APageBackToARecentVersionIsNoChangeWhenTheWatchSaysSo) {
         EXPECT_EQ(Kept(rig.Watch(0, row)), c.Kept);
         rig.Watch(0, row).Manual = 1;
     }
+}
+
+// Versions are kept on the store's own thread while the scan goes on: a save that fails there is
+// still logged and counted before the scan ends, the last row's too.
+TEST_F(HistoryScanTest, AFailedVersionSaveIsToldBeforeTheScanEnds) {
+    const std::vector<std::string> paths = {"/one", "/two"};
+    for (const std::string& path : paths) {
+        rig.Snapshots.WriteInitial(rig.Watch(0, AddPage(path, ScanEntireFile, "A")), "A");
+        server.SetBody(path, "B");
+    }
+    {
+        SqliteDatabase database(rig.DataFolder + SnapshotHistory::FileName, false);
+        ASSERT_TRUE(database.Execute("CREATE TRIGGER refuse BEFORE INSERT ON versions BEGIN "
+                                     "SELECT RAISE(ABORT, 'disk is full'); END"));
+    }
+
+    ScanAt(1);
+
+    const std::vector<std::string>& lines = rig.Log.Lines();
+    const auto end = std::find(lines.begin(), lines.end(), "__end of log.");
+    ASSERT_NE(end, lines.end());
+    for (const std::string& path : paths) {
+        const std::string failure =
+            "Couldn't save: " + rig.DataFolder + server.Url(path) + " (history: disk is full)";
+        EXPECT_NE(std::find(lines.begin(), end, failure), end) << failure;
+    }
+    EXPECT_GT(rig.Engine.SnapshotFailures(), 0);
 }
 
 } // namespace
