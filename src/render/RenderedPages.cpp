@@ -6,6 +6,7 @@
 
 #include <QPointer>
 #include <QTimer>
+#include <vector>
 
 namespace zelmox {
 
@@ -50,7 +51,18 @@ private:
 RenderedPages::RenderedPages(SessionFolders sessions, QObject* parent)
     : QObject(parent), sessions_(std::move(sessions)) {}
 
-RenderedPages::~RenderedPages() = default;
+RenderedPages::~RenderedPages() {
+    std::vector<std::string> sessions;
+    for (const auto& [session, held] : held_) {
+        if (!session.empty()) {
+            sessions.push_back(session);
+        }
+    }
+    held_.clear();
+    for (const std::string& session : sessions) {
+        MakePrivate(session);
+    }
+}
 
 ContentFetch* RenderedPages::FetchContent(const QByteArray& address) {
     return Fetch(address, {}, {});
@@ -113,9 +125,13 @@ void RenderedPages::ReleaseIfIdle(const std::string& session) {
     }
     held_.erase(held);
     if (!session.empty()) {
-        // What the engine wrote there with a laxer mode becomes private.
-        sessions_.Open(session);
+        MakePrivate(session);
     }
+}
+
+void RenderedPages::MakePrivate(const std::string& session) const {
+    // Opening a session makes what the engine wrote there with a laxer mode private.
+    sessions_.Open(session);
 }
 
 } // namespace zelmox

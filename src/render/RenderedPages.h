@@ -52,6 +52,7 @@ private:
                         const QString& folder);
     void FetchEnded(const std::string& session);
     void ReleaseIfIdle(const std::string& session);
+    void MakePrivate(const std::string& session) const;
 
     SessionFolders sessions_;
     ConnectionSettings connection_;

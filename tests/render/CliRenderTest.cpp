@@ -98,6 +98,16 @@ TEST_F(CliTest, TheToolRendersInASessionSignedInElsewhere) {
     EXPECT_EQ(watch.Session, "bank");
     EXPECT_EQ(watch.MustContain, "Balance");
     EXPECT_EQ(watch.MD5, Md5Hex(SignInSite::MemberText));
+    // What the tool's engine left in the session stays the user's alone.
+    for (const auto& entry :
+         std::filesystem::recursive_directory_iterator(root.File("share") + "/zelmox/sessions")) {
+        if (!entry.is_symlink()) {
+            EXPECT_EQ(entry.status().permissions() &
+                          (std::filesystem::perms::group_all | std::filesystem::perms::others_all),
+                      std::filesystem::perms::none)
+                << entry.path();
+        }
+    }
 }
 
 } // namespace
