@@ -61,6 +61,10 @@ struct CliArguments {
     // Every selector and pattern here parses: the command line is refused otherwise.
     TextFilters Filters;
     bool Render = false;
+    // The session the page renders in (a name the session rules allow); empty for none.
+    std::string Session;
+    // Text the watch's page must show, as the watch keeps it.
+    std::string MustContain;
     int Fetches = 3;
     int WaitSeconds = 3;
     // --every: minutes, 0 for the settings' interval.

@@ -132,6 +132,7 @@ void Scanner::PlanTab(int tab) {
         planned.NeedsFetch = watchRow.HoldsWatch() && watch.Manual == 0 &&
                              (!fetches_ || fetches_(watch)) && !ServerManners::Waits(watch, clock_);
         planned.RunScripts = watchRow.HoldsWatch() && watch.Render != 0;
+        planned.Session = watch.Session;
         planned.Conditions = ServerManners::ConditionsFor(watch, planned.RunScripts);
         planned.Host = planned.NeedsFetch ? FetchHost(planned.Address) : QString();
         plan_.push_back(std::move(planned));
@@ -177,8 +178,9 @@ void Scanner::StartFetch(std::size_t index) {
     planned.InFlight = true;
     ++inFlight_;
     hosts_.Started(planned.Host, !planned.RunScripts, std::chrono::steady_clock::now());
-    planned.Fetch = SourceFor(planned.Address, planned.RunScripts, source_, rendering_)
-                        .FetchIfChanged(planned.Address, planned.Conditions);
+    planned.Fetch =
+        SourceFor(planned.Address, planned.RunScripts, planned.Session, source_, rendering_)
+            .FetchIfChanged(planned.Address, planned.Conditions);
     connect(planned.Fetch, &ContentFetch::Finished, this,
             [this, index](const FetchResult& result) { OnFetched(index, result); });
     connect(planned.Fetch, &ContentFetch::Received, this,
