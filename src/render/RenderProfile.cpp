@@ -41,11 +41,24 @@ void ApplyPageSettings(QWebEngineSettings& settings) {
     }
 }
 
+// The engine keeps a profile off the record exactly when its storage name is empty.
+QString StorageNameOf(const QString& sessionFolder) {
+    return sessionFolder.isEmpty() ? QString() : QStringLiteral("session");
+}
+
 } // namespace
 
-RenderProfile::RenderProfile(QObject* parent) : QWebEngineProfile(parent) {
+RenderProfile::RenderProfile(QObject* parent, const QString& sessionFolder)
+    : QWebEngineProfile(StorageNameOf(sessionFolder), parent) {
+    if (!sessionFolder.isEmpty()) {
+        setPersistentStoragePath(sessionFolder);
+        setCachePath(sessionFolder);
+    }
     setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
-    setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+    // A session keeps the cookies a site sets for the browser's lifetime only, too: many sign-ins
+    // set nothing else.
+    setPersistentCookiesPolicy(sessionFolder.isEmpty() ? QWebEngineProfile::NoPersistentCookies
+                                                       : QWebEngineProfile::ForcePersistentCookies);
     setSpellCheckEnabled(false);
     // A child of the profile, so that it outlives the profile's own teardown.
     setUrlRequestInterceptor(new SchemeGuard(this));

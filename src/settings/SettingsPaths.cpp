@@ -49,7 +49,8 @@ SettingsPaths SettingsPathsFrom(std::string_view home, std::string_view configHo
                                 std::string_view dataHome) {
     const std::string config = BaseFolder(configHome, home, ".config");
     const std::string data = BaseFolder(dataHome, home, ".local/share");
-    return {config + "/zelmox/zelmox.ini", data + "/zelmox/data/", data + "/zelmox/saves/"};
+    return {config + "/zelmox/zelmox.ini", data + "/zelmox/data/", data + "/zelmox/saves/",
+            data + "/zelmox/sessions/"};
 }
 
 SettingsPaths DefaultSettingsPaths() {

@@ -7,9 +7,10 @@ namespace zelmox {
 
 // Where the settings file and the per-user default folders live. Folders end with "/".
 struct SettingsPaths {
-    std::string ConfigFile;  // .../zelmox/zelmox.ini
-    std::string DataFolder;  // default snapshot folder
-    std::string SavesFolder; // default folder for saved pages and data files
+    std::string ConfigFile;          // .../zelmox/zelmox.ini
+    std::string DataFolder;          // default snapshot folder
+    std::string SavesFolder;         // default folder for saved pages and data files
+    std::string SessionsFolder = {}; // .../zelmox/sessions/: one private folder per session
 };
 
 // The paths under the XDG base folders of the current user ($XDG_CONFIG_HOME, $XDG_DATA_HOME,

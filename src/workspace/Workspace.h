@@ -10,6 +10,7 @@
 #include "scan/HttpClient.h"
 #include "scan/ScanLog.h"
 #include "scan/Scanner.h"
+#include "settings/SessionFolders.h"
 #include "settings/Settings.h"
 #include "settings/SettingsPaths.h"
 #include "workspace/Activity.h"
@@ -74,6 +75,8 @@ public:
     const TSettings& Settings() const { return settings_; }
     MainWindowValues& WindowValues() { return windowValues_; }
     const SettingsPaths& Paths() const { return paths_; }
+    // The sessions (persistent browser profiles) that rendered watches sign in with.
+    SessionFolders Sessions() const { return SessionFolders(paths_.SessionsFolder); }
     // The settings were changed: the web client takes the connection settings.
     void ApplySettings();
 

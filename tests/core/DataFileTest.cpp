@@ -3,6 +3,7 @@
 #include "CoreTestUtil.h"
 #include "FileSizeCap.h"
 #include "TempDir.h"
+#include "core/list/WatchChoices.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -588,6 +589,8 @@ TEST_F(DataFileTest, FilterAndFailureKeysFollowTheHistoryInTheirOrderOnlyWhenSet
         "NoConditional=1",
         "RetryAfter=2007/02/03 10:05.07",
         "SeenBefore=5",
+        "Session=bank",
+        "MustContain=Balance",
         "}",
         "",
     });
@@ -606,6 +609,8 @@ TEST_F(DataFileTest, FilterAndFailureKeysFollowTheHistoryInTheirOrderOnlyWhenSet
     EXPECT_EQ(watch.NoConditional, 1);
     EXPECT_EQ(watch.RetryAfter, "2007/02/03 10:05.07");
     EXPECT_EQ(watch.SeenBefore, 5);
+    EXPECT_EQ(watch.Session, "bank");
+    EXPECT_EQ(watch.MustContain, "Balance");
     const std::string copy = dir_.File("copy.zelmox");
     ASSERT_TRUE(SaveData(model_, copy).Ok);
     EXPECT_EQ(ReadFile(copy), everyKey);
@@ -625,6 +630,8 @@ TEST_F(DataFileTest, FilterAndFailureKeysFollowTheHistoryInTheirOrderOnlyWhenSet
     loaded.NoConditional = 0;
     loaded.RetryAfter.clear();
     loaded.SeenBefore = 0;
+    loaded.Session.clear();
+    loaded.MustContain.clear();
     ASSERT_TRUE(SaveData(model_, copy).Ok);
     const std::size_t history = everyKey.find("ChangeHistory=");
     EXPECT_EQ(ReadFile(copy), everyKey.substr(0, everyKey.find("\r\n", history) + 2) + "}\r\n\r\n");
@@ -693,20 +700,81 @@ TEST_F(DataFileTest, NewKeysNeverStopALoadAndUnknownKeysAreSkipped) {
     }
 }
 
+TEST_F(DataFileTest, SessionNamesThatCouldLeaveTheirFolderAndOverlongMustContainAreBounded) {
+    const std::string euro = "\xe2\x82\xac";
+    const struct {
+        std::string line;
+        std::string session;
+        std::string mustContain;
+    } cases[] = {
+        {"Session=bank", "bank", ""},
+        {"Session=" + std::string(LongestSessionName, 's'), std::string(LongestSessionName, 's'),
+         ""},
+        {"Session=" + std::string(LongestSessionName + 1, 's'), "", ""},
+        {"Session=../../.ssh", "", ""},
+        {"Session=a/b", "", ""},
+        {"Session=.hidden", "", ""},
+        {"Session=", "", ""},
+        {"Session=caf\xc3", "", ""},
+        {"MustContain=Welcome back", "", "Welcome back"},
+        {"MustContain=a\tb\x1b[2Jc\xc2\x85"
+         "d",
+         "", "ab[2Jcd"},
+        {"MustContain=" + std::string(LongestMustContain, 'm'), "",
+         std::string(LongestMustContain, 'm')},
+        {"MustContain=" + std::string(LongestMustContain + 1, 'm'), "",
+         std::string(LongestMustContain, 'm')},
+        // The cut never splits a character: 199 bytes and a three-byte one keep 199.
+        {"MustContain=" + std::string(LongestMustContain - 1, 'm') + euro, "",
+         std::string(LongestMustContain - 1, 'm')},
+        {"MustContain=" + std::string(LongestMustContain - 3, 'm') + euro, "",
+         std::string(LongestMustContain - 3, 'm') + euro},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(Load(OneWatch({"Address=http://a/", c.line, "Manual=1"})).Ok) << c.line;
+        EXPECT_EQ(Only().Session, c.session) << c.line;
+        EXPECT_EQ(Only().MustContain, c.mustContain) << c.line;
+        EXPECT_EQ(Only().Manual, 1) << c.line;
+    }
+}
+
 TEST(ProcessLoadParameterTest, FirstMatchingPrefixDecides) {
-    const std::pair<std::string_view, int> cases[] = {
-        {"Address=x", 1},       {"AddressMD5=", 2},      {"ScanType=0", 3},
-        {"LastScan=", 4},       {"LastChange=", 5},      {"MD5=", 6},
-        {"BeforeSize=1", 7},    {"AfterSize=1", 8},      {"Description=", 9},
-        {"OriginalSize=1", 10}, {"Keyword=k", 11},       {"Changed=1", 12},
-        {"Manual=0", 13},       {"Added=", 14},          {"BeforeChange=", 15},
-        {"BeforeChangeX", 15},  {"ChangeHistory=x", 16}, {"ChangeHistoryanything", 16},
-        {"Region=#a", 17},      {"Exclude=", 18},        {"Ignore=x", 19},
-        {"LinkTargets=1", 20},  {"Render=0", 21},        {"LastError=", 22},
-        {"Failures=2", 23},     {"Interval=30", 24},     {"SeenBefore=2", 29},
-        {"Region", 0},          {"Address", 0},          {"address=x", 0},
-        {" Address=x", 0},      {"ScanType", 0},         {"", 0},
-        {"Unknown=1", 0}};
+    const std::pair<std::string_view, int> cases[] = {{"Address=x", 1},
+                                                      {"AddressMD5=", 2},
+                                                      {"ScanType=0", 3},
+                                                      {"LastScan=", 4},
+                                                      {"LastChange=", 5},
+                                                      {"MD5=", 6},
+                                                      {"BeforeSize=1", 7},
+                                                      {"AfterSize=1", 8},
+                                                      {"Description=", 9},
+                                                      {"OriginalSize=1", 10},
+                                                      {"Keyword=k", 11},
+                                                      {"Changed=1", 12},
+                                                      {"Manual=0", 13},
+                                                      {"Added=", 14},
+                                                      {"BeforeChange=", 15},
+                                                      {"BeforeChangeX", 15},
+                                                      {"ChangeHistory=x", 16},
+                                                      {"ChangeHistoryanything", 16},
+                                                      {"Region=#a", 17},
+                                                      {"Exclude=", 18},
+                                                      {"Ignore=x", 19},
+                                                      {"LinkTargets=1", 20},
+                                                      {"Render=0", 21},
+                                                      {"LastError=", 22},
+                                                      {"Failures=2", 23},
+                                                      {"Interval=30", 24},
+                                                      {"SeenBefore=2", 29},
+                                                      {"Session=x", 30},
+                                                      {"MustContain=y", 31},
+                                                      {"Region", 0},
+                                                      {"Address", 0},
+                                                      {"address=x", 0},
+                                                      {" Address=x", 0},
+                                                      {"ScanType", 0},
+                                                      {"", 0},
+                                                      {"Unknown=1", 0}};
     for (const auto& [line, code] : cases) {
         EXPECT_EQ(ProcessLoadParameter(line), code) << line;
     }

@@ -14,6 +14,7 @@ TEST(SettingsPathsTest, XdgFoldersAreUsedWhenSetAndAbsolute) {
     EXPECT_EQ(paths.ConfigFile, "/cfg/zelmox/zelmox.ini");
     EXPECT_EQ(paths.DataFolder, "/dat/zelmox/data/");
     EXPECT_EQ(paths.SavesFolder, "/dat/zelmox/saves/");
+    EXPECT_EQ(paths.SessionsFolder, "/dat/zelmox/sessions/");
 }
 
 TEST(SettingsPathsTest, EmptyOrRelativeXdgFoldersFallBackToTheHomeFolder) {

@@ -11,6 +11,7 @@ inline SettingsPaths WorkspacePaths(const TempDir& dir) {
     paths.ConfigFile = dir.File("zelmox.ini");
     paths.DataFolder = dir.Folder() + "data/";
     paths.SavesFolder = dir.Folder() + "saves/";
+    paths.SessionsFolder = dir.Folder() + "sessions/";
     return paths;
 }
 

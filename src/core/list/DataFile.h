@@ -51,7 +51,7 @@ DataFileResult LoadData(SectionModel& model, const std::string& path);
 // LoadData refuses changes nothing.
 DataFileResult MergeData(SectionModel& model, const std::string& path);
 
-// The number (1..23) of the key a data-file line begins with, or 0.
+// The number (1..31) of the key a data-file line begins with, or 0.
 int ProcessLoadParameter(std::string_view line);
 
 // Rearranges an older day-first stamp DD/MM/YYYY... into YYYY/MM/DD...; an empty value gives "n/a".

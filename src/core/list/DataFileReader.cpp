@@ -1,5 +1,6 @@
 #include "core/base/StampTime.h"
 #include "core/list/DataFile.h"
+#include "core/list/WatchChoices.h"
 
 #include <algorithm>
 #include <array>
@@ -52,15 +53,18 @@ enum LoadKey : int {
     KeyNoConditional = 27,
     KeyRetryAfter = 28,
     KeySeenBefore = 29,
+    KeySession = 30,
+    KeyMustContain = 31,
 };
 
 // Tested in this order: the first prefix a line begins with decides.
-constexpr std::array<std::string_view, 29> LoadKeyPrefixes = {
+constexpr std::array<std::string_view, 31> LoadKeyPrefixes = {
     "Address=",    "AddressMD5=",   "ScanType=",      "LastScan=",     "LastChange=", "MD5=",
     "BeforeSize=", "AfterSize=",    "Description=",   "OriginalSize=", "Keyword=",    "Changed=",
     "Manual=",     "Added=",        "BeforeChange",   "ChangeHistory", "Region=",     "Exclude=",
     "Ignore=",     "LinkTargets=",  "Render=",        "LastError=",    "Failures=",   "Interval=",
-    "ETag=",       "LastModified=", "NoConditional=", "RetryAfter=",   "SeenBefore="};
+    "ETag=",       "LastModified=", "NoConditional=", "RetryAfter=",   "SeenBefore=", "Session=",
+    "MustContain="};
 
 constexpr const char* UnknownStamp = "<unknown>";
 
@@ -375,6 +379,14 @@ private:
             break;
         case KeySeenBefore:
             watch.SeenBefore = std::clamp(ParseInteger(value).value_or(0), 0, MaxSeenBefore);
+            break;
+        case KeySession:
+            // The name becomes a folder name: one that could reach outside the sessions folder
+            // is no session at all.
+            watch.Session = SessionNameProblem(value).empty() ? value : std::string();
+            break;
+        case KeyMustContain:
+            watch.MustContain = MustContainText(value);
             break;
         default:
             break;

@@ -85,6 +85,8 @@ public:
         KeyIfSet("NoConditional=", w.NoConditional);
         KeyIfSet("RetryAfter=", w.RetryAfter);
         KeyIfSet("SeenBefore=", w.SeenBefore);
+        KeyIfSet("Session=", w.Session);
+        KeyIfSet("MustContain=", w.MustContain);
         Line("}");
         Flush();
     }

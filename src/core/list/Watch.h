@@ -72,6 +72,12 @@ struct TWatch {
     // When above 0: a page that is one of the watch's last SeenBefore kept versions again is no
     // change (pages that flip between states).
     std::int32_t SeenBefore = 0;
+    // The session (a persistent browser profile under the data folder) the page is rendered in,
+    // for pages shown only to a signed-in user; empty for none. Only rendered watches use it.
+    std::string Session;
+    // Text the page must show; a page without it is a failure (signed out), not a change. Empty
+    // for none.
+    std::string MustContain;
 
     bool operator==(const TWatch&) const = default;
 };
