@@ -73,6 +73,7 @@ void SignInPage::OpenPopup(QWebEngineNewWindowRequest& request) {
 
 bool SignInPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
     if (isMainFrame && !popupHost_.isEmpty() && !OpensPopup(popupHost_, url)) {
+        emit PopupLeftItsHost();
         return false;
     }
     return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);

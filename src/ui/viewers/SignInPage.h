@@ -26,6 +26,8 @@ public:
 signals:
     // A pop-up the site opened, now to be shown; the receiver takes it over.
     void PopupOpened(SignInPage* popup);
+    // A pop-up tried to leave its host; it stays where it was, and is best closed.
+    void PopupLeftItsHost();
 
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;

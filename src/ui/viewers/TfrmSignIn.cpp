@@ -125,6 +125,7 @@ void TfrmSignIn::AddPage(SignInPage* page, const QString& caption) {
         }
     });
     connect(page, &QWebEnginePage::windowCloseRequested, this, [this, page] { ClosePage(page); });
+    connect(page, &SignInPage::PopupLeftItsHost, this, [this, page] { ClosePage(page); });
     pcPages_->setCurrentIndex(pcPages_->addTab(view, caption));
 }
 
@@ -153,8 +154,11 @@ int TfrmSignIn::PageCount() const {
 }
 
 void TfrmSignIn::ShowAddress() {
-    if (pcPages_->count() > 0) {
-        eAddress_->setText(AddressText(ShownView()->page()->url()));
+    const QUrl address = pcPages_->count() > 0 ? ShownView()->page()->url() : QUrl();
+    // A navigation refused on its way blanks the page's address for a moment: the page is still
+    // where the line says.
+    if (!address.isEmpty()) {
+        eAddress_->setText(AddressText(address));
         eAddress_->setCursorPosition(0);
     }
 }
