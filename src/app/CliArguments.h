@@ -23,7 +23,8 @@ enum class CliCommand {
     Remove,
     History,
     Show,
-    Diff
+    Diff,
+    Login
 };
 
 // How many loads learn compares, at most, and how many seconds it waits between two, at most: a
@@ -36,8 +37,10 @@ struct CliArguments {
     CliCommand Command = CliCommand::Help;
     std::string File;
     std::string Second; // the LIST of import, the OUT of export
-    // The page of add, text and learn.
+    // The page of add, text, learn and login.
     std::string Address;
+    // The SESSION of login.
+    std::string Session;
     std::string DataDir;
     // The WATCH of set, remove, history, show and diff: an address, or "#N" for the N-th watch of
     // list.
