@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QWebEngineProfile>
 #include <atomic>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace zelmox::test {
@@ -156,6 +157,42 @@ TEST_F(SignInWindowTest, SigningInKeepsTheSiteCookieForRendersInTheSession) {
     // Another session, or none, is not signed in.
     RenderProfile other(nullptr, QString::fromStdString(sessions.Open("other").Folder));
     EXPECT_FALSE(Rendered(other, account).contains("Member page"));
+}
+
+// Done, Esc (with the page holding the keys) and closing the window all end the sign-in, and
+// what the site set stays.
+TEST_F(SignInWindowTest, EveryWayOutIsDone) {
+    TempDir dir;
+    const SessionFolders sessions(dir.File("sessions"));
+    const std::vector<std::pair<const char*, std::function<void(TfrmSignIn&)>>> ways = {
+        {"Done",
+         [](TfrmSignIn& shown) {
+             QTest::mouseClick(shown.findChild<QPushButton*>("bDone"), Qt::LeftButton);
+         }},
+        {"Esc", [](TfrmSignIn& shown) { QTest::keyClick(shown.focusWidget(), Qt::Key_Escape); }},
+        {"close", [](TfrmSignIn& shown) { shown.close(); }},
+    };
+    for (const auto& [way, leave] : ways) {
+        SCOPED_TRACE(way);
+        bool left = false;
+        QTimer::singleShot(0, [&, leave = leave] {
+            QPointer<TfrmSignIn> shown =
+                qobject_cast<TfrmSignIn*>(QApplication::activeModalWidget());
+            ASSERT_NE(shown, nullptr);
+            EXPECT_TRUE(WaitForPath(*shown, "/login"));
+            EXPECT_EQ(shown->windowTitle(), "Sign In [shop]");
+            leave(*shown);
+            left = QTest::qWaitFor([&shown] { return shown == nullptr || !shown->isVisible(); },
+                                   WaitMs);
+            if (!left && shown != nullptr) {
+                shown->reject();
+            }
+        });
+        EXPECT_TRUE(TfrmSignIn::SignIn(sessions, "shop", Q(site.Url("/login")),
+                                       ConnectionSettings{}, nullptr)
+                        .Ok);
+        EXPECT_TRUE(left);
+    }
 }
 
 TEST_F(SignInWindowTest, RefusedSessionOpensNoWindow) {

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <QWebEngineView>
@@ -76,12 +77,18 @@ TfrmSignIn::TfrmSignIn(QWebEngineProfile* profile, const QUrl& address, QWidget*
     layout->addLayout(buttons);
 
     connect(bDone_, &QPushButton::clicked, this, &QDialog::accept);
+    // The page takes the keys while it has the focus, Esc among them: a shortcut comes first.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, &QDialog::accept);
     connect(pcPages_, &QTabWidget::currentChanged, this, &TfrmSignIn::ShowAddress);
 
     auto* page = new SignInPage(profile_, QString(), this);
     AddPage(page, QStringLiteral("Sign in"));
     page->load(address);
     ShowAddress();
+    // The user starts by typing into the site's form.
+    pcPages_->currentWidget()->setFocus();
 
     resize(InitialWidth, InitialHeight);
     CentreOnScreen(*this);
@@ -102,6 +109,8 @@ Result TfrmSignIn::SignIn(const SessionFolders& sessions, const std::string& ses
     // Made first, so that it goes last: the engine wants a profile's pages gone before it.
     RenderProfile profile(nullptr, QString::fromStdString(opened.Folder));
     TfrmSignIn window(&profile, address, parent);
+    window.setWindowTitle(QStringLiteral("Sign In [%1]")
+                              .arg(OneLine(QString::fromStdString(session), LongestSessionName)));
     window.exec();
     return Result::Success();
 }
