@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QWebEngineProfile>
@@ -245,6 +246,15 @@ TEST_F(SignInWindowTest, OnlyTheSitesOwnPopupsOpen) {
         QString("location.href = '%1'; true").arg(Q(site.OtherSiteUrl("/elsewhere")).toString()));
     ASSERT_TRUE(QTest::qWaitFor([this] { return window->PageCount() == 1; }, WaitMs));
     EXPECT_EQ(site.elsewhereHits, 0);
+
+    // The user closes a pop-up that stays; the sign-in page has no close button.
+    RunScript(signIn, "window.open('/popup'); true");
+    ASSERT_TRUE(QTest::qWaitFor([this] { return window->PageCount() == 2; }, WaitMs));
+    QTabBar* tabs = window->findChild<QTabWidget*>("pcPages")->tabBar();
+    EXPECT_EQ(tabs->tabButton(0, CloseButtonSide(*tabs)), nullptr);
+    ASSERT_NE(tabs->tabButton(1, CloseButtonSide(*tabs)), nullptr);
+    QTest::mouseClick(tabs->tabButton(1, CloseButtonSide(*tabs)), Qt::LeftButton);
+    EXPECT_EQ(window->PageCount(), 1);
 
     // The window's own page is never closed by the site.
     RunScript(signIn, "window.close(); true");

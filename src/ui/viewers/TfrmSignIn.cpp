@@ -16,6 +16,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
+#include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <QWebEngineView>
@@ -46,6 +48,11 @@ QString AddressText(const QUrl& address) {
 
 } // namespace
 
+QTabBar::ButtonPosition CloseButtonSide(const QTabBar& tabs) {
+    return static_cast<QTabBar::ButtonPosition>(
+        tabs.style()->styleHint(QStyle::SH_TabBar_CloseButtonPosition, nullptr, &tabs));
+}
+
 TfrmSignIn::TfrmSignIn(QWebEngineProfile* profile, const QUrl& address, QWidget* parent)
     : QDialog(parent), profile_(profile), eAddress_(new QLineEdit), pcPages_(new QTabWidget),
       bDone_(MakePushButton(QStringLiteral("bDone"), QStringLiteral("&Done"))) {
@@ -59,6 +66,8 @@ TfrmSignIn::TfrmSignIn(QWebEngineProfile* profile, const QUrl& address, QWidget*
     pcPages_->setObjectName(QStringLiteral("pcPages"));
     pcPages_->setTabBarAutoHide(true);
     pcPages_->setDocumentMode(true);
+    // A pop-up that does not close itself is closed by the user; the sign-in page is not.
+    pcPages_->setTabsClosable(true);
     bDone_->setDefault(true);
 
     auto* layout = new QVBoxLayout(this);
@@ -82,9 +91,13 @@ TfrmSignIn::TfrmSignIn(QWebEngineProfile* profile, const QUrl& address, QWidget*
     escape->setContext(Qt::WindowShortcut);
     connect(escape, &QShortcut::activated, this, &QDialog::accept);
     connect(pcPages_, &QTabWidget::currentChanged, this, &TfrmSignIn::ShowAddress);
+    connect(pcPages_, &QTabWidget::tabCloseRequested, this, [this](int index) {
+        ClosePage(static_cast<QWebEngineView*>(pcPages_->widget(index))->page());
+    });
 
     auto* page = new SignInPage(profile_, QString(), this);
     AddPage(page, QStringLiteral("Sign in"));
+    pcPages_->tabBar()->setTabButton(0, CloseButtonSide(*pcPages_->tabBar()), nullptr);
     page->load(address);
     ShowAddress();
     // The user starts by typing into the site's form.
@@ -138,7 +151,7 @@ void TfrmSignIn::AddPage(SignInPage* page, const QString& caption) {
     pcPages_->setCurrentIndex(pcPages_->addTab(view, caption));
 }
 
-void TfrmSignIn::ClosePage(SignInPage* page) {
+void TfrmSignIn::ClosePage(QWebEnginePage* page) {
     // The sign-in page stays until the user is done: a site closing it would empty the window.
     for (int index = 1; index < pcPages_->count(); ++index) {
         auto* view = static_cast<QWebEngineView*>(pcPages_->widget(index));

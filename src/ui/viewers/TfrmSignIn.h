@@ -4,12 +4,14 @@
 #include "scan/ConnectionSettings.h"
 
 #include <QDialog>
+#include <QTabBar>
 #include <QUrl>
 #include <string>
 
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
+class QWebEnginePage;
 class QWebEngineProfile;
 class QWebEngineView;
 
@@ -17,6 +19,9 @@ namespace zelmox {
 
 class SessionFolders;
 class SignInPage;
+
+// The side of a tab where the style puts its close button.
+QTabBar::ButtonPosition CloseButtonSide(const QTabBar& tabs);
 
 // The sign-in window: a browser on a watch's address in the profile of a session, where the user
 // signs in as on any site and then presses "Done" (or Esc, or closes the window: all the same).
@@ -43,7 +48,7 @@ public:
 
 private:
     void AddPage(SignInPage* page, const QString& caption);
-    void ClosePage(SignInPage* page);
+    void ClosePage(QWebEnginePage* page);
     void ShowAddress();
     QWebEngineView* ShownView() const;
 
