@@ -3,16 +3,21 @@
 // together, the longest the event loop goes unanswered, and whether the contents are right: every
 // page's text is in its content, a change of the data shows in the next render, and a render with
 // nothing changed gives the same bytes. Then one large document, for the stall of handing it over.
+// Last, the same pages in a session (a profile kept in a folder, as signed-in watches use) and
+// without, round by round in turns so that the machine's drift falls on both alike: the medians
+// and their ratio.
 // Run by hand (no display needed):
-//   build/bench/render/render_bench [pages=50] [large MiB=32]
+//   build/bench/render/render_bench [pages=50] [large MiB=32] [session rounds=5]
 #include "StallProbe.h"
 #include "render/PageRenderer.h"
 #include "render/RenderEngine.h"
+#include "settings/SessionFolders.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
@@ -100,8 +105,10 @@ struct Round {
     qint64 WallMs = 0;
 };
 
-// Renders every address with a renderer of its own, as one scan does, and waits for all.
-Round RenderAll(const std::vector<std::string>& addresses, Probe& probe) {
+// Renders every address with a renderer of its own, as one scan does, and waits for all; in the
+// session kept in the folder, when one is given.
+Round RenderAll(const std::vector<std::string>& addresses, Probe& probe,
+                const QString& sessionFolder = {}) {
     Round round;
     round.Results.resize(addresses.size());
     std::size_t reported = 0;
@@ -109,7 +116,7 @@ Round RenderAll(const std::vector<std::string>& addresses, Probe& probe) {
     wall.start();
     probe.Start();
     // Inside the measure: the first renderer of a program starts the engine.
-    zelmox::PageRenderer renderer;
+    zelmox::PageRenderer renderer({}, sessionFolder);
     QEventLoop loop;
     for (std::size_t index = 0; index < addresses.size(); ++index) {
         zelmox::RenderRequest* request =
@@ -159,12 +166,49 @@ void Report(const char* name, const Round& round, const Probe& probe) {
                 static_cast<long long>(probe.PeakBytes() >> 20));
 }
 
+qint64 Median(std::vector<qint64> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// Renders the pages in a session and without, in turns, and prints the medians and their ratio.
+void CompareSession(const std::vector<std::string>& addresses, int rounds, const QString& home,
+                    Probe& probe) {
+    const zelmox::SessionFolders sessions(home.toStdString() + "/sessions/");
+    const zelmox::SessionFolders::Opened opened = sessions.Open("bench");
+    if (!opened.Outcome.Ok) {
+        std::printf("  no session: %s\n", opened.Outcome.Error.c_str());
+        return;
+    }
+    const QString folder = QString::fromStdString(opened.Folder);
+    std::vector<qint64> plainMs;
+    std::vector<qint64> sessionMs;
+    int wrong = 0;
+    for (int round = 0; round < rounds; ++round) {
+        const Round plain = RenderAll(addresses, probe);
+        const Round inSession = RenderAll(addresses, probe, folder);
+        wrong += Wrong(plain, 2) + Wrong(inSession, 2);
+        plainMs.push_back(plain.WallMs);
+        sessionMs.push_back(inSession.WallMs);
+    }
+    const qint64 plain = Median(plainMs);
+    const qint64 inSession = Median(sessionMs);
+    std::printf(
+        "  %zu pages, %d rounds each: in a session median %lld ms, without %lld ms, "
+        "ratio %.2f; text missing or failed: %d\n",
+        addresses.size(), rounds, static_cast<long long>(inSession), static_cast<long long>(plain),
+        static_cast<double>(inSession) / static_cast<double>(std::max<qint64>(plain, 1)), wrong);
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // Made first, so that it goes last: the engine may still write to a session as it shuts down.
+    const QTemporaryDir home;
     const auto application = zelmox::MakeRenderApplication(argc, argv);
     const int pages = argc > 1 ? std::atoi(argv[1]) : 50;
     const int largeMiB = argc > 2 ? std::atoi(argv[2]) : 32;
+    const int sessionRounds = argc > 3 ? std::atoi(argv[3]) : 5;
 
     std::atomic<int> version{1};
     httplib::Server server;
@@ -235,6 +279,9 @@ int main(int argc, char* argv[]) {
         static_cast<long long>(document.Content.size()), static_cast<long long>(large.WallMs),
         static_cast<long long>(probe.LongestMs()), static_cast<long long>(probe.BusiestMs()),
         static_cast<long long>(probe.PeakBytes() >> 20));
+
+    std::printf("in a session and without, in turns\n");
+    CompareSession(addresses, sessionRounds, home.path(), probe);
     server.stop();
     serving.join();
     return 0;

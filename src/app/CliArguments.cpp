@@ -23,20 +23,22 @@ const char* const CliUsage =
     R"(Usage:
   zelmox-cli scan FILE [--due] [--data-dir DIR] [--jobs N] [--per-host N] [--no-save] [--diff]
                        [--notify] [--lock-wait S]
-  zelmox-cli import FILE LIST [--scan-type 0|1|2|4] [--render] [--data-dir DIR] [--lock-wait S]
+  zelmox-cli import FILE LIST [--scan-type 0|1|2|4] [--render [--session NAME]] [--data-dir DIR]
+                       [--lock-wait S]
   zelmox-cli add FILE ADDRESS [--description TEXT] [--scan-type 0-4] [--keyword WORD]...
                        [--region SELECTORS] [--exclude SELECTORS] [--ignore PATTERN]...
-                       [--link-targets] [--render] [--every 30m|2h|1d] [--seen-before K]
-                       [--data-dir DIR] [--lock-wait S]
+                       [--link-targets] [--render [--session NAME]] [--must-contain TEXT]
+                       [--every 30m|2h|1d] [--seen-before K] [--data-dir DIR] [--lock-wait S]
   zelmox-cli set FILE WATCH [--every 30m|2h|1d|default] [--description TEXT] [--scan-type 0-4]
                        [--keyword WORD]... [--region SELECTORS] [--exclude SELECTORS]
-                       [--ignore PATTERN]... [--link-targets] [--render] [--seen-before K]
-                       [--lock-wait S]
+                       [--ignore PATTERN]... [--link-targets] [--render] [--session NAME]
+                       [--must-contain TEXT] [--seen-before K] [--lock-wait S]
   zelmox-cli remove FILE WATCH [--lock-wait S]
   zelmox-cli text ADDRESS [--region SELECTORS] [--exclude SELECTORS] [--ignore PATTERN]...
-                       [--link-targets] [--render]
+                       [--link-targets] [--render [--session NAME]]
   zelmox-cli learn ADDRESS [--fetches N] [--wait SECONDS] [--region SELECTORS]
-                       [--exclude SELECTORS] [--ignore PATTERN]... [--link-targets] [--render]
+                       [--exclude SELECTORS] [--ignore PATTERN]... [--link-targets]
+                       [--render [--session NAME]]
   zelmox-cli export FILE OUT [--names-only] [--append]
   zelmox-cli list FILE
   zelmox-cli history FILE WATCH [--data-dir DIR]
@@ -121,6 +123,13 @@ Options:
   --link-targets   the text holds each link's target after its text
   --render         runs the page's scripts before its text is read (web addresses only), and the
                    watch keeps doing so
+  --session NAME   renders the page in the session NAME: a browser profile of its own, kept in
+                   $XDG_DATA_HOME/zelmox/sessions/NAME (private to the user), where a site keeps
+                   the sign-in made there (zelmox-cli login or the window's "Sign in…"); the
+                   watch keeps using it. A name of at most 64 bytes, without "/" or "\", control
+                   characters or a dot first. Needs --render
+  --must-contain TEXT  text the page must show (at most 200 bytes): a scan of a page without it
+                   records no change and fails, as when the session was signed out
   --seen-before K  a page that comes back to one of its last K kept versions is no change (for
                    pages that flip between states; the scan log says "Seen before: <address>")
   --fetches N      how many loads learn compares (default 3, from 2 to 10)
@@ -276,6 +285,20 @@ const std::map<std::string, OptionRule>& Options() {
         {"--keyword",
          OneLine("--keyword", [](CliArguments& parsed,
                                  const std::string& value) { parsed.Keywords.push_back(value); })},
+        {"--session",
+         {true,
+          [](CliArguments& parsed, const std::string& value, std::string& error) {
+              if (const std::string problem = SessionNameProblem(value); !problem.empty()) {
+                  error = "--session " + Quoted(value) + ": " + problem;
+                  return false;
+              }
+              parsed.Session = value;
+              return true;
+          }}},
+        {"--must-contain", OneLine("--must-contain",
+                                   [](CliArguments& parsed, const std::string& value) {
+                                       parsed.MustContain = MustContainText(value);
+                                   })},
     };
     return options;
 }
@@ -288,8 +311,8 @@ struct CommandShape {
     std::set<std::string> Options;
 };
 
-const std::set<std::string> FilterOptions = {"--region", "--exclude", "--ignore", "--link-targets",
-                                             "--render"};
+const std::set<std::string> FilterOptions = {"--region",       "--exclude", "--ignore",
+                                             "--link-targets", "--render",  "--session"};
 
 std::set<std::string> WithFilters(std::set<std::string> options) {
     options.insert(FilterOptions.begin(), FilterOptions.end());
@@ -308,7 +331,7 @@ const std::map<std::string, CommandShape>& Commands() {
          {CliCommand::Import,
           {&CliArguments::File, &CliArguments::Second},
           "2 file names",
-          {"--scan-type", "--data-dir", "--lock-wait", "--render"}}},
+          {"--scan-type", "--data-dir", "--lock-wait", "--render", "--session"}}},
         {"export",
          {CliCommand::Export,
           {&CliArguments::File, &CliArguments::Second},
@@ -320,13 +343,13 @@ const std::map<std::string, CommandShape>& Commands() {
           {&CliArguments::File, &CliArguments::Address},
           "a file name and an address",
           WithFilters({"--description", "--scan-type", "--keyword", "--every", "--data-dir",
-                       "--lock-wait", "--seen-before"})}},
+                       "--lock-wait", "--seen-before", "--must-contain"})}},
         {"set",
          {CliCommand::Set,
           {&CliArguments::File, &CliArguments::Watch},
           "a file name and a watch",
           WithFilters({"--description", "--scan-type", "--keyword", "--every", "--data-dir",
-                       "--lock-wait", "--seen-before"})}},
+                       "--lock-wait", "--seen-before", "--must-contain"})}},
         {"remove",
          {CliCommand::Remove,
           {&CliArguments::File, &CliArguments::Watch},
@@ -395,6 +418,12 @@ std::string CombinationError(const CliArguments& parsed) {
     if (parsed.Command == CliCommand::Add && parsed.ScanType != ScanVisibleText &&
         parsed.Filters != TextFilters{}) {
         return "--region, --exclude, --ignore and --link-targets need --scan-type 4";
+    }
+    // A session keeps what a browser keeps: only a rendered page has one. set may give a session
+    // to a watch that renders already; login signs in to it in a browser window.
+    if (!parsed.Session.empty() && !parsed.Render && parsed.Command != CliCommand::Set &&
+        parsed.Command != CliCommand::Login) {
+        return "--session needs --render";
     }
     // An import cannot give the keywords the keyword rule looks for.
     if (parsed.Command == CliCommand::Import && parsed.ScanType == ScanKeywords) {

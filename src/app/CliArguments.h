@@ -39,8 +39,6 @@ struct CliArguments {
     std::string Second; // the LIST of import, the OUT of export
     // The page of add, text, learn and login.
     std::string Address;
-    // The SESSION of login.
-    std::string Session;
     std::string DataDir;
     // The WATCH of set, remove, history, show and diff: an address, or "#N" for the N-th watch of
     // list.
@@ -64,6 +62,11 @@ struct CliArguments {
     // Every selector and pattern here parses: the command line is refused otherwise.
     TextFilters Filters;
     bool Render = false;
+    // The session the page renders in, or the SESSION of login (a name the session rules allow);
+    // empty for none.
+    std::string Session;
+    // Text the watch's page must show, as the watch keeps it.
+    std::string MustContain;
     int Fetches = 3;
     int WaitSeconds = 3;
     // --every: minutes, 0 for the settings' interval.

@@ -201,7 +201,7 @@ int CliRunner::Import() {
                      });
     const TSettings& settings = workspace_.Settings();
     workspace_.Import(lines, {arguments_.ScanType, settings.AutoDescription,
-                              settings.AutoDescriptionType, arguments_.Render});
+                              settings.AutoDescriptionType, arguments_.Render, arguments_.Session});
     QCoreApplication::exec();
     if (!Save()) {
         return ExitFailure;
@@ -259,6 +259,8 @@ TWatch CliRunner::NewWatch() const {
     watch.SeenBefore = arguments_.SeenBefore;
     // A local file has no scripts to run.
     watch.Render = arguments_.Render && IsWebAddress(arguments_.Address) ? 1 : 0;
+    watch.Session = watch.Render != 0 ? arguments_.Session : std::string();
+    watch.MustContain = arguments_.MustContain;
     watch.Interval = arguments_.Every;
     return watch;
 }
@@ -295,6 +297,12 @@ TWatch CliRunner::ChangedWatch(TWatch watch) const {
     }
     if (given("--seen-before")) {
         watch.SeenBefore = arguments_.SeenBefore;
+    }
+    if (given("--session")) {
+        watch.Session = arguments_.Session;
+    }
+    if (given("--must-contain")) {
+        watch.MustContain = arguments_.MustContain;
     }
     // The stored copies are named after the address and the scan type.
     watch.AddressMD5 = ComputeAddressMD5(watch);

@@ -44,8 +44,8 @@ std::string ShellQuoted(const std::string& text) {
 
 FilterTrial::FilterTrial(const CliArguments& arguments, const ContentSources& sources,
                          std::ostream& out, std::ostream& err)
-    : arguments_(arguments),
-      source_(sources.For(QByteArray::fromStdString(arguments.Address), arguments.Render)),
+    : arguments_(arguments), source_(sources.For(QByteArray::fromStdString(arguments.Address),
+                                                 arguments.Render, arguments.Session)),
       out_(out), err_(err) {}
 
 void FilterTrial::ReportFailure(const std::string& reason) {

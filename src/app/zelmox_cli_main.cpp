@@ -79,7 +79,7 @@ int main(int argc, char* argv[]) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     const std::unique_ptr<QGuiApplication> application = zelmox::MakeRenderApplication(argc, argv);
-    zelmox::RenderedPages pages;
-    return zelmox::CliRunner(*parsed, zelmox::DefaultSettingsPaths(), std::cout, std::cerr, &pages)
-        .Run();
+    const zelmox::SettingsPaths paths = zelmox::DefaultSettingsPaths();
+    zelmox::RenderedPages pages(zelmox::SessionFolders(paths.SessionsFolder));
+    return zelmox::CliRunner(*parsed, paths, std::cout, std::cerr, &pages).Run();
 }

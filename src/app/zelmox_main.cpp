@@ -49,8 +49,9 @@ int main(int argc, char* argv[]) {
 
     // The engine's start holds the thread once; better behind the splash than in a scan.
     zelmox::StartRenderEngine();
-    zelmox::RenderedPages renderedPages;
-    zelmox::Workspace workspace(zelmox::DefaultSettingsPaths(), {.Rendering = &renderedPages});
+    const zelmox::SettingsPaths paths = zelmox::DefaultSettingsPaths();
+    zelmox::RenderedPages renderedPages(zelmox::SessionFolders(paths.SessionsFolder));
+    zelmox::Workspace workspace(paths, {.Rendering = &renderedPages});
     zelmox::TfrmMain frmMain(options, workspace);
     while (splashTime.elapsed() < SplashMs) {
         QApplication::processEvents(QEventLoop::AllEvents, 50);

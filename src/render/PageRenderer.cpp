@@ -24,9 +24,10 @@ QUrl WebUrl(const QByteArray& address) {
 
 } // namespace
 
-PageRenderer::PageRenderer(const ConnectionSettings& connection, QObject* parent)
+PageRenderer::PageRenderer(const ConnectionSettings& connection, const QString& sessionFolder,
+                           QObject* parent)
     : QObject(parent), proxy_(EngineProxyOf(connection)),
-      profile_(std::make_unique<RenderProfile>()) {}
+      profile_(std::make_unique<RenderProfile>(nullptr, sessionFolder)) {}
 
 PageRenderer::~PageRenderer() {
     for (const QPointer<RenderRequest>& request : waiting_) {

@@ -23,9 +23,10 @@ class RenderProfile;
 // their text with scripts. Requests wait their turn; MostAtOnce pages render at a time.
 //
 // One renderer serves one scan or one command: its pages share cookies with each other and with
-// nothing else, and nothing of them is kept on disk. Destroying the renderer ends the requests it
-// still holds, without reporting. The engine needs a QGuiApplication (or QApplication); see
-// RenderEngine.h for what a program must do before making one.
+// nothing else, and nothing of them is kept on disk; a renderer in a session shares them with
+// the session's folder instead, and so with the renderers that use it later. Destroying the
+// renderer ends the requests it still holds, without reporting. The engine needs a QGuiApplication
+// (or QApplication); see RenderEngine.h for what a program must do before making one.
 class PageRenderer : public QObject {
     Q_OBJECT
 
@@ -33,8 +34,11 @@ public:
     static constexpr int MostAtOnce = 2;
 
     // Its pages go through the proxy the connection settings name. The engine reads the proxy as
-    // a profile first goes on the network, so a renderer keeps the one it was made with.
-    explicit PageRenderer(const ConnectionSettings& connection = {}, QObject* parent = nullptr);
+    // a profile first goes on the network, so a renderer keeps the one it was made with. With a
+    // session folder (one that SessionFolders handed out, in use by no other profile) its
+    // profile lives there.
+    explicit PageRenderer(const ConnectionSettings& connection = {},
+                          const QString& sessionFolder = {}, QObject* parent = nullptr);
     ~PageRenderer() override;
 
     // Starts (or queues) the render of an http or https address; any other is refused with its

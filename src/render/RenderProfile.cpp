@@ -2,6 +2,7 @@
 
 #include "render/SchemeGuard.h"
 
+#include <QCryptographicHash>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineSettings>
 
@@ -41,9 +42,15 @@ void ApplyPageSettings(QWebEngineSettings& settings) {
     }
 }
 
-// The engine keeps a profile off the record exactly when its storage name is empty.
+// The engine keeps a profile off the record exactly when its storage name is empty, and tells
+// profiles apart by that name: each folder gets its own.
 QString StorageNameOf(const QString& sessionFolder) {
-    return sessionFolder.isEmpty() ? QString() : QStringLiteral("session");
+    if (sessionFolder.isEmpty()) {
+        return {};
+    }
+    const QByteArray digest =
+        QCryptographicHash::hash(sessionFolder.toUtf8(), QCryptographicHash::Sha256).toHex();
+    return QStringLiteral("session-") + QString::fromLatin1(digest.left(16));
 }
 
 } // namespace

@@ -2,9 +2,11 @@
 
 #include "render/PageRenderer.h"
 #include "render/RenderRequest.h"
+#include "render/SessionPages.h"
 
 #include <QPointer>
 #include <QTimer>
+#include <vector>
 
 namespace zelmox {
 
@@ -46,17 +48,57 @@ private:
 
 } // namespace
 
-RenderedPages::RenderedPages(QObject* parent) : QObject(parent) {}
+RenderedPages::RenderedPages(SessionFolders sessions, QObject* parent)
+    : QObject(parent), sessions_(std::move(sessions)) {}
 
-RenderedPages::~RenderedPages() = default;
+RenderedPages::~RenderedPages() {
+    std::vector<std::string> sessions;
+    for (const auto& [session, held] : held_) {
+        if (!session.empty()) {
+            sessions.push_back(session);
+        }
+    }
+    held_.clear();
+    for (const std::string& session : sessions) {
+        MakePrivate(session);
+    }
+}
 
 ContentFetch* RenderedPages::FetchContent(const QByteArray& address) {
-    if (!renderer_) {
-        renderer_ = std::make_unique<PageRenderer>(connection_);
+    return Fetch(address, {}, {});
+}
+
+ContentFetch* RenderedPages::FetchInSession(const QByteArray& address, const std::string& session) {
+    // Opened for every page: a folder made a link or opened to others meanwhile is refused then.
+    const SessionFolders::Opened opened = sessions_.Open(session);
+    if (!opened.Outcome.Ok) {
+        auto* refused = new RenderRequest(address);
+        refused->Report(RenderResult::Failed(QString::fromStdString(opened.Outcome.Error)));
+        return new RenderedFetch(refused);
     }
-    auto* fetch = new RenderedFetch(renderer_->Render(address));
-    ++pending_;
-    connect(fetch, &QObject::destroyed, this, &RenderedPages::FetchEnded);
+    return Fetch(address, session, QString::fromStdString(opened.Folder));
+}
+
+ContentSource& RenderedPages::InSession(const std::string& session) {
+    if (session.empty()) {
+        return *this;
+    }
+    std::unique_ptr<SessionPages>& source = sessionSources_[session];
+    if (!source) {
+        source = std::make_unique<SessionPages>(*this, session);
+    }
+    return *source;
+}
+
+ContentFetch* RenderedPages::Fetch(const QByteArray& address, const std::string& session,
+                                   const QString& folder) {
+    Held& held = held_[session];
+    if (!held.Renderer) {
+        held.Renderer = std::make_unique<PageRenderer>(connection_, folder);
+    }
+    auto* fetch = new RenderedFetch(held.Renderer->Render(address));
+    ++held.Pending;
+    connect(fetch, &QObject::destroyed, this, [this, session] { FetchEnded(session); });
     return fetch;
 }
 
@@ -64,18 +106,32 @@ void RenderedPages::ApplyConnectionSettings(const ConnectionSettings& connection
     connection_ = connection;
 }
 
-void RenderedPages::FetchEnded() {
-    --pending_;
-    if (pending_ == 0) {
+bool RenderedPages::HoldsRenderer(const std::string& session) const {
+    const auto held = held_.find(session);
+    return held != held_.end() && held->second.Renderer != nullptr;
+}
+
+void RenderedPages::FetchEnded(const std::string& session) {
+    if (--held_[session].Pending == 0) {
         // Not from within the engine's own callbacks: on a later turn, if nothing came meanwhile.
-        QTimer::singleShot(0, this, &RenderedPages::ReleaseIdleRenderer);
+        QTimer::singleShot(0, this, [this, session] { ReleaseIfIdle(session); });
     }
 }
 
-void RenderedPages::ReleaseIdleRenderer() {
-    if (pending_ == 0) {
-        renderer_.reset();
+void RenderedPages::ReleaseIfIdle(const std::string& session) {
+    const auto held = held_.find(session);
+    if (held == held_.end() || held->second.Pending != 0) {
+        return;
     }
+    held_.erase(held);
+    if (!session.empty()) {
+        MakePrivate(session);
+    }
+}
+
+void RenderedPages::MakePrivate(const std::string& session) const {
+    // Opening a session makes what the engine wrote there with a laxer mode private.
+    sessions_.Open(session);
 }
 
 } // namespace zelmox

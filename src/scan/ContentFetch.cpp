@@ -4,10 +4,13 @@
 
 namespace zelmox {
 
-ContentSource& SourceFor(const QByteArray& address, bool runScripts, ContentSource& plain,
-                         ContentSource* rendering) {
+ContentSource& SourceFor(const QByteArray& address, bool runScripts, const std::string& session,
+                         ContentSource& plain, ContentSource* rendering) {
     const bool render = runScripts && rendering != nullptr && IsWebAddress(address.toStdString());
-    return render ? *rendering : plain;
+    if (!render) {
+        return plain;
+    }
+    return session.empty() ? *rendering : rendering->InSession(session);
 }
 
 } // namespace zelmox

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "core/list/Watch.h"
 #include "scan/ConnectionSettings.h"
 
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <string>
 
 namespace zelmox {
 
@@ -112,12 +114,17 @@ public:
     // The proxy and its credentials for the fetches started from then on; a source that never
     // reaches the web ignores them.
     virtual void ApplyConnectionSettings(const ConnectionSettings& /*settings*/) {}
+    // The source of the pages rendered in the named session: a persistent browser profile, where
+    // a site knows the user who signed in there. A source that renders nothing has no sessions
+    // and serves such pages as any other.
+    virtual ContentSource& InSession(const std::string& /*session*/) { return *this; }
 };
 
 // Where a watch's content comes from: a web page whose scripts are to run from the rendering
-// source, when the program has one; anything else, local files always, from the plain source.
-ContentSource& SourceFor(const QByteArray& address, bool runScripts, ContentSource& plain,
-                         ContentSource* rendering);
+// source, when the program has one, in the watch's session when it names one; anything else,
+// local files always, from the plain source.
+ContentSource& SourceFor(const QByteArray& address, bool runScripts, const std::string& session,
+                         ContentSource& plain, ContentSource* rendering);
 
 // The sources a program fetches from, handed to what fetches outside a scan (the add dialog,
 // "Find changing parts", the live view, text and learn), so that the proxy, rendering and test
@@ -126,8 +133,12 @@ struct ContentSources {
     ContentSource* Plain = nullptr;
     ContentSource* Rendering = nullptr;
 
-    ContentSource& For(const QByteArray& address, bool runScripts) const {
-        return SourceFor(address, runScripts, *Plain, Rendering);
+    ContentSource& For(const QByteArray& address, bool runScripts,
+                       const std::string& session = {}) const {
+        return SourceFor(address, runScripts, session, *Plain, Rendering);
+    }
+    ContentSource& For(const TWatch& watch) const {
+        return For(QByteArray::fromStdString(watch.Address), watch.Render != 0, watch.Session);
     }
 };
 

@@ -55,8 +55,8 @@ void Importer::ImportNext() {
         return;
     }
     const QByteArray fetched = QByteArray::fromStdString(address);
-    ContentFetch* fetch =
-        SourceFor(fetched, options_.Render, source_, rendering_).FetchContent(fetched);
+    ContentFetch* fetch = SourceFor(fetched, options_.Render, options_.Session, source_, rendering_)
+                              .FetchContent(fetched);
     connect(fetch, &ContentFetch::Finished, this, [this, address](const FetchResult& result) {
         AddWatch(address,
                  {result.Ok, result.Content.toStdString(), result.ContentType.toStdString()});

@@ -118,6 +118,7 @@ void Scanner::PlanTab(int tab) {
         planned.NeedsFetch = watchRow.HoldsWatch() && watch.Manual == 0 &&
                              (!fetches_ || fetches_(watch)) && !ServerManners::Waits(watch, clock_);
         planned.RunScripts = watchRow.HoldsWatch() && watch.Render != 0;
+        planned.Session = watch.Session;
         planned.Conditions = ServerManners::ConditionsFor(watch, planned.RunScripts);
         planned.Host = planned.NeedsFetch ? FetchHost(planned.Address) : QString();
         plan_.push_back(std::move(planned));
@@ -152,8 +153,9 @@ void Scanner::StartFetch(std::size_t index) {
     if (!planned.Host.isEmpty()) {
         ++hostLoad_[planned.Host];
     }
-    planned.Fetch = SourceFor(planned.Address, planned.RunScripts, source_, rendering_)
-                        .FetchIfChanged(planned.Address, planned.Conditions);
+    planned.Fetch =
+        SourceFor(planned.Address, planned.RunScripts, planned.Session, source_, rendering_)
+            .FetchIfChanged(planned.Address, planned.Conditions);
     connect(planned.Fetch, &ContentFetch::Finished, this,
             [this, index](const FetchResult& result) { OnFetched(index, result); });
     connect(planned.Fetch, &ContentFetch::Received, this,

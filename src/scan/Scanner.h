@@ -110,6 +110,7 @@ private:
         QString Host;
         bool NeedsFetch = false;
         bool RunScripts = false;
+        std::string Session;
         bool InFlight = false;
         bool Done = false;
         bool Ok = false;

@@ -131,6 +131,10 @@ SessionFolders::Opened SessionFolders::Open(const std::string& name) const {
     if (!session.Valid()) {
         return {Refused(name, FolderProblem(folder, problem)), {}};
     }
+    // The engine that keeps the session may create files with its own modes.
+    if (Result madePrivate = MakeFolderTreePrivate(session.Get()); !madePrivate.Ok) {
+        return {Refused(name, madePrivate.Error), {}};
+    }
     return {Result::Success(), folder + "/"};
 }
 

@@ -22,7 +22,8 @@ public:
 
     // The folder of a session, made (0700, parents too) when missing. Refused with a message: a
     // bad name, a link (at the session folder or the sessions folder), something not a folder, a
-    // folder not owned by the user or open to group/others. Never follows a link.
+    // folder not owned by the user or open to group/others. Never follows a link. What the folder
+    // holds is made private (files 0600, folders 0700) on every open.
     struct Opened {
         Result Outcome;
         std::string Folder;

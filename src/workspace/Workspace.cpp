@@ -301,7 +301,7 @@ Result Workspace::StartAdd(TWatch record, bool keepsFailed) {
     SetActivity(Activity::Adding);
     const int tab = model_.ActiveTab();
     const QByteArray address = QByteArray::fromStdString(record.Address);
-    addFetch_ = SourceFor(address, record.Render != 0, content_, rendering_).FetchContent(address);
+    addFetch_ = Sources().For(record).FetchContent(address);
     connect(addFetch_, &ContentFetch::Finished, this,
             [this, record = std::move(record), tab, keepsFailed](const FetchResult& result) {
                 addFetch_ = nullptr;

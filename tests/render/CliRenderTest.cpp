@@ -1,7 +1,11 @@
 // zelmox-cli runs a page's scripts when asked, from a run without a display (the test main takes
 // the display away, and the tool inherits that).
 #include "CliTestSupport.h"
+#include "SignInSite.h"
 #include "TinyProxy.h"
+#include "render/RenderedPages.h"
+
+#include <QTest>
 
 namespace zelmox::test {
 namespace {
@@ -81,6 +85,54 @@ TEST_F(CliTest, LoginRefusesWhatItCannotOpen) {
     }
     EXPECT_FALSE(std::filesystem::exists(root.File("share") + "/zelmox/sessions"));
     EXPECT_EQ(server.TotalHits(), 0);
+}
+
+// A sign-in made in this process lasts in the session's folder: the tool, a process of its own,
+// renders in it signed in, and keeps the session (and the text the page must show) on the watch
+// it adds.
+TEST_F(CliTest, TheToolRendersInASessionSignedInElsewhere) {
+    SignInSite site;
+    ASSERT_TRUE(site.Started());
+    {
+        RenderedPages pages(SessionFolders(root.File("share") + "/zelmox/sessions/"));
+        bool signedIn = false;
+        ContentFetch* fetch = pages.InSession("bank").FetchContent(
+            QByteArray::fromStdString(site.Url("/sign-in-now")));
+        QObject::connect(fetch, &ContentFetch::Finished, [&signedIn](const FetchResult& result) {
+            signedIn = result.Content.contains(SignInSite::MemberText);
+        });
+        ASSERT_TRUE(QTest::qWaitFor([&signedIn] { return signedIn; }, 60'000));
+    }
+    const std::string member = site.Url("/member");
+
+    const CliResult inSession = Run({"text", member, "--render", "--session", "bank"});
+    const CliResult outside = Run({"text", member, "--render"});
+    const CliResult added =
+        Run({"add", file, member, "--render", "--session", "bank", "--must-contain", "Balance",
+             "--scan-type", "4", "--data-dir", dataDir});
+
+    ASSERT_TRUE(inSession.Finished && outside.Finished && added.Finished);
+    EXPECT_EQ(inSession.ExitCode, 0) << inSession.Err;
+    EXPECT_EQ(inSession.Out, std::string(SignInSite::MemberText) + "\n");
+    EXPECT_NE(outside.Out.find(SignInSite::SignedOutText), std::string::npos) << outside.Out;
+    EXPECT_EQ(added.ExitCode, 0) << added.Err;
+    SectionModel saved;
+    ASSERT_TRUE(LoadData(saved, file).Ok);
+    ASSERT_EQ(saved.WatchCount(), 1);
+    const TWatch& watch = saved.Tab(0).Row(1).Object.Watch;
+    EXPECT_EQ(watch.Session, "bank");
+    EXPECT_EQ(watch.MustContain, "Balance");
+    EXPECT_EQ(watch.MD5, Md5Hex(SignInSite::MemberText));
+    // What the tool's engine left in the session stays the user's alone.
+    for (const auto& entry :
+         std::filesystem::recursive_directory_iterator(root.File("share") + "/zelmox/sessions")) {
+        if (!entry.is_symlink()) {
+            EXPECT_EQ(entry.status().permissions() &
+                          (std::filesystem::perms::group_all | std::filesystem::perms::others_all),
+                      std::filesystem::perms::none)
+                << entry.path();
+        }
+    }
 }
 
 } // namespace

@@ -171,5 +171,31 @@ TEST_F(SessionFoldersTest, ForgetDeletesTheTreeButNothingALinkInsideIt) {
     EXPECT_TRUE(SessionFolders(dir_.Folder() + "none/").Forget("s").Ok);
 }
 
+// Files the engine (or anyone) left open to others in a session folder are made private before
+// the session is used; links in it are neither changed nor followed.
+TEST_F(SessionFoldersTest, WhatASessionFolderHoldsIsMadePrivate) {
+    const std::string folder = sessions_.Open("bank").Folder;
+    const std::string outside = dir_.File("outside");
+    WriteFile(outside, "");
+    ::chmod(outside.c_str(), 0644);
+    std::filesystem::create_directories(folder + "Local Storage/leveldb");
+    ::chmod((folder + "Local Storage").c_str(), 0755);
+    WriteFile(folder + "Local Storage/leveldb/LOG", "");
+    ::chmod((folder + "Local Storage/leveldb/LOG").c_str(), 0666);
+    WriteFile(folder + "Cookies", "");
+    ::chmod((folder + "Cookies").c_str(), 0640);
+    std::filesystem::create_symlink(outside, folder + "link");
+
+    ASSERT_TRUE(sessions_.Open("bank").Outcome.Ok);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(SessionsFolder())) {
+        if (!entry.is_symlink()) {
+            EXPECT_EQ(ModeOf(entry.path()) & 077, 0u) << entry.path();
+        }
+    }
+    struct stat info {};
+    ASSERT_EQ(::stat(outside.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0644u);
+}
+
 } // namespace
 } // namespace zelmox

@@ -3,7 +3,9 @@
 #include "scan/ContentFetch.h"
 
 #include <QPointer>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace zelmox::test {
@@ -63,8 +65,23 @@ public:
         return nullptr;
     }
 
+    // A session's pages come from a scripted source of their own.
+    ContentSource& InSession(const std::string& session) override {
+        std::unique_ptr<ScriptedContentSource>& source = sessions_[session];
+        if (!source) {
+            source = std::make_unique<ScriptedContentSource>();
+        }
+        return *source;
+    }
+    // The source of the session, or null when nothing was asked of it.
+    ScriptedContentSource* Session(const std::string& session) const {
+        const auto source = sessions_.find(session);
+        return source == sessions_.end() ? nullptr : source->second.get();
+    }
+
 private:
     std::vector<std::unique_ptr<Started>> started_;
+    std::map<std::string, std::unique_ptr<ScriptedContentSource>> sessions_;
 };
 
 } // namespace zelmox::test

@@ -1,6 +1,7 @@
 // The sign-in window against a stand-in site on 127.0.0.1: a form that sets the session's cookie,
 // the site's own pop-ups, and what a page may not ask for.
 #include "LocalHttpServer.h"
+#include "SignInSite.h"
 #include "TempDir.h"
 #include "render/PageLoad.h"
 #include "render/RenderProfile.h"
@@ -25,34 +26,12 @@ namespace {
 
 constexpr int WaitMs = 20'000;
 
-const std::string LoginPage =
-    "<title>Sign in</title><form method=\"post\" action=\"/login\"><input name=\"user\">"
-    "<input type=\"password\" name=\"password\"><button>Sign in</button></form>";
-
-// A site that shows its account page only to a signed-in member: the form's answer sets a
-// cookie that outlives the browser (Max-Age), as "remember me" does.
-class StandInSite {
+// The pages of a site that signs in through pop-ups of its own, and a page that stands for
+// another site: the same server under another host name.
+class PopupSite {
 public:
-    StandInSite() {
-        http.Page("/login", [] { return LoginPage; });
-        http.Server().Post("/login", [](const httplib::Request& request,
-                                        httplib::Response& response) {
-            if (request.get_param_value("user") == "ann" &&
-                request.get_param_value("password") == "secret") {
-                response.set_header("Set-Cookie", "member=ann; Max-Age=86400; Path=/; HttpOnly");
-                response.set_redirect("/account", 303);
-            } else {
-                response.set_content(LoginPage, "text/html");
-            }
-        });
-        http.Server().Get(
-            "/account", [](const httplib::Request& request, httplib::Response& response) {
-                const bool member =
-                    request.get_header_value("Cookie").find("member=ann") != std::string::npos;
-                response.set_content(member ? "<title>Account</title><p>Member page: balance 42</p>"
-                                            : LoginPage,
-                                     "text/html");
-            });
+    PopupSite() {
+        http.Page("/login", [] { return "<title>Sign in</title><p>Sign in</p>"; });
         http.Page("/popup", [] { return "<title>Pop-up sign-in</title><p>pop</p>"; });
         http.Server().Get("/elsewhere", [this](const httplib::Request&, httplib::Response& r) {
             ++elsewhereHits;
@@ -62,7 +41,6 @@ public:
     }
 
     std::string Url(const std::string& path) const { return http.Url(path); }
-    // The same server under another host name: another site, as far as the window goes.
     std::string OtherSiteUrl(const std::string& path) const {
         return "http://localhost:" + std::to_string(http.Port()) + path;
     }
@@ -121,43 +99,43 @@ protected:
         return *window;
     }
 
-    StandInSite site;
+    PopupSite site;
     // Declared first, so that it goes last: the engine wants a profile's pages gone before it.
     RenderProfile profile;
     std::unique_ptr<TfrmSignIn> window;
 };
 
 TEST_F(SignInWindowTest, SigningInKeepsTheSiteCookieForRendersInTheSession) {
+    SignInSite members;
+    ASSERT_TRUE(members.Started());
     TempDir dir;
     const SessionFolders sessions(dir.File("sessions"));
-    const QUrl account = Q(site.Url("/account"));
+    const QUrl member = Q(members.Url("/member"));
     {
         // Made for the render, the folder starts empty: the site does not know the session.
         RenderProfile session(nullptr, QString::fromStdString(sessions.Open("shop").Folder));
-        EXPECT_FALSE(Rendered(session, account).contains("Member page"));
+        EXPECT_TRUE(Rendered(session, member).contains(SignInSite::SignedOutText));
     }
     bool signedIn = false;
     QTimer::singleShot(0, [&] {
         QPointer<TfrmSignIn> shown = qobject_cast<TfrmSignIn*>(QApplication::activeModalWidget());
         ASSERT_NE(shown, nullptr);
-        EXPECT_TRUE(WaitForPath(*shown, "/login"));
-        RunScript(shown->ShownPage(), "document.querySelector('[name=user]').value = 'ann';"
-                                      "document.querySelector('[name=password]').value = 'secret';"
-                                      "document.querySelector('form').submit(); true");
-        signedIn =
-            WaitForPath(*shown, "/account") && WaitForText(shown->ShownPage(), "Member page");
+        EXPECT_TRUE(WaitForText(shown->ShownPage(), SignInSite::SignedOutText));
+        RunScript(shown->ShownPage(), "document.forms[0].submit(); true");
+        signedIn = WaitForText(shown->ShownPage(), SignInSite::MemberText);
         QTest::mouseClick(shown->findChild<QPushButton*>("bDone"), Qt::LeftButton);
     });
     const zelmox::Result done =
-        TfrmSignIn::SignIn(sessions, "shop", Q(site.Url("/login")), ConnectionSettings{}, nullptr);
+        TfrmSignIn::SignIn(sessions, "shop", member, ConnectionSettings{}, nullptr);
     EXPECT_TRUE(done.Ok) << done.Error;
     ASSERT_TRUE(signedIn);
 
+    // The site's cookie had no expiry: the session keeps it all the same.
     RenderProfile session(nullptr, QString::fromStdString(sessions.Open("shop").Folder));
-    EXPECT_TRUE(Rendered(session, account).contains("Member page: balance 42"));
-    // Another session, or none, is not signed in.
+    EXPECT_TRUE(Rendered(session, member).contains(SignInSite::MemberText));
+    // Another session is not signed in.
     RenderProfile other(nullptr, QString::fromStdString(sessions.Open("other").Folder));
-    EXPECT_FALSE(Rendered(other, account).contains("Member page"));
+    EXPECT_FALSE(Rendered(other, member).contains(SignInSite::MemberText));
 }
 
 // Done, Esc (with the page holding the keys) and closing the window all end the sign-in, and

@@ -256,6 +256,56 @@ TEST_F(RenderingSourceTest, OnlyWebPagesThatRunTheirScriptsAreRendered) {
     EXPECT_TRUE(finished.wait(5000));
 }
 
+// A watch's session goes with its page to the renderer wherever the page is fetched: scans, adds
+// and imports; a session on a watch that does not render is never asked for.
+TEST_F(RenderingSourceTest, PagesRenderInTheSessionOfTheirWatch) {
+    const auto fetchedIn = [this](const std::string& session, const std::string& address) {
+        const ScriptedContentSource* source = rendering.Session(session);
+        return source == nullptr ? 0 : source->Count(QByteArray::fromStdString(address));
+    };
+    const auto finish = [this](const std::string& session, const std::string& address) {
+        rendering.Session(session)
+            ->Latest(QByteArray::fromStdString(address))
+            ->Fetch->Finish(FetchResult::Success("<p>member</p>"));
+    };
+    TWatch scanned = PageWatch("http://127.0.0.1:9/scanned");
+    scanned.Render = 1;
+    scanned.Session = "bank";
+    Append(scanned);
+    TWatch plainPage = PageWatch("http://127.0.0.1:9/plain");
+    plainPage.Session = "bank";
+    Append(plainPage);
+    ASSERT_TRUE(workspace.ScanAll().Ok);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fetchedIn("bank", scanned.Address) == 1; }, 5000));
+    EXPECT_EQ(rendering.Count(QByteArray::fromStdString(scanned.Address)), 0);
+    EXPECT_EQ(fetchedIn("bank", plainPage.Address), 0);
+    finish("bank", scanned.Address);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return plain.Latest("http://127.0.0.1:9/plain"); }, 5000));
+    plain.Latest("http://127.0.0.1:9/plain")->Fetch->Finish(FetchResult::Success("<p>x</p>"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !workspace.IsBusy(); }, 5000));
+
+    TWatch added;
+    added.Address = "http://127.0.0.1:9/added";
+    added.Render = 1;
+    added.Session = "forum";
+    ASSERT_TRUE(workspace.AddWatch(added).Ok);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fetchedIn("forum", added.Address) == 1; }, 5000));
+    finish("forum", added.Address);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !workspace.IsBusy(); }, 5000));
+
+    const std::string imported = "http://127.0.0.1:9/imported";
+    ImportOptions options;
+    options.Render = true;
+    options.Session = "shop";
+    ASSERT_TRUE(workspace.Import({imported}, options).Ok);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fetchedIn("shop", imported) == 1; }, 5000));
+    finish("shop", imported);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !workspace.IsBusy(); }, 5000));
+    EXPECT_EQ(
+        workspace.Model().Tab(0).Row(workspace.Model().Tab(0).RowCount() - 1).Object.Watch.Session,
+        "shop");
+}
+
 class ListOnDiskTest : public ScanOutcomeTest {
 protected:
     void SetUp() override {

@@ -55,6 +55,9 @@ TWatchObject MakeImportedWatch(const std::string& address, const ImportContent& 
     watch.Address = address;
     watch.ScanType = options.ScanType;
     watch.Render = options.Render && IsWebAddress(address) ? 1 : 0;
+    if (watch.Render != 0) {
+        watch.Session = options.Session;
+    }
     const std::string_view bytes =
         content.Ok ? std::string_view(content.Bytes) : std::string_view();
     if (!content.Ok) {

@@ -16,6 +16,8 @@ struct ImportOptions {
     std::int32_t AutoDescriptionType = 1;
     // Web pages are fetched by running their scripts, and their watches keep doing so.
     bool Render = false;
+    // ... in this session (a name the session rules allow), when not empty.
+    std::string Session = {};
 };
 
 // A description taken from a page is at most this many characters long.

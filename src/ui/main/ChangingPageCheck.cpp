@@ -50,7 +50,7 @@ void ChangingPageCheck::Start(const AddOutcome& outcome) {
     added_ = watch;
     firstLoad_ = outcome.FirstContent;
     const QByteArray address = QByteArray::fromStdString(watch.Address);
-    loads_ = new PageLoads(workspace_.Sources().For(address, watch.Render != 0), address,
+    loads_ = new PageLoads(workspace_.Sources().For(watch), address,
                            {1, delay_, std::chrono::milliseconds{0}}, this);
     connect(loads_, &PageLoads::Loaded, this,
             [this](const std::vector<std::string>& loads, const QByteArray& contentType) {

@@ -97,10 +97,9 @@ const TWatchObject* ViewCommands::SelectedWatch() const {
 void ViewCommands::sbCompareClick() {
     if (const TWatchObject* object = SelectedWatch()) {
         const TWatch& watch = object->Watch;
-        TfrmComparison::ShowComparison(
-            watch, workspace_.Snapshots(), workspace_.Settings(),
-            workspace_.Sources().For(QByteArray::fromStdString(watch.Address), watch.Render != 0),
-            prompts_, view_.DialogParent());
+        TfrmComparison::ShowComparison(watch, workspace_.Snapshots(), workspace_.Settings(),
+                                       workspace_.Sources().For(watch), prompts_,
+                                       view_.DialogParent());
     }
 }
 

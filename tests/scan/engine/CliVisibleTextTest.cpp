@@ -94,6 +94,12 @@ TEST_F(CliTest, AddRefusesFiltersThatDoNotParseAndTouchesNothing) {
         {{"--exclude", "p", "--scan-type", "2"}, "need --scan-type 4"},
         {{"--ignore", "x", "--scan-type", "1"}, "need --scan-type 4"},
         {{"--link-targets"}, "need --scan-type 4"},
+        {{"--session", "bank"}, "--session needs --render"},
+        {{"--render", "--session", "up/../bank"}, "path separator"},
+        {{"--render", "--session", ".bank"}, "dot"},
+        {{"--render", "--session", "a\x1b[2J"}, "control characters"},
+        {{"--render", "--session", ""}, "needs a name"},
+        {{"--must-contain", "two\nlines"}, "line break"},
     };
     for (const auto& [options, named] : cases) {
         std::vector<std::string> arguments = {"add", file, server.Url("/page"), "--data-dir",
