@@ -4,6 +4,7 @@
 #include "core/base/LineText.h"
 #include "core/filters/IgnorePatterns.h"
 #include "core/filters/SelectorList.h"
+#include "core/list/Address.h"
 #include "core/list/Watch.h"
 #include "core/list/WatchChoices.h"
 #include "workspace/WatchSchedule.h"
@@ -43,6 +44,7 @@ const char* const CliUsage =
   zelmox-cli history FILE WATCH [--data-dir DIR]
   zelmox-cli show FILE WATCH [--version N] [--data-dir DIR]
   zelmox-cli diff FILE WATCH [--from N] [--to M] [--data-dir DIR]
+  zelmox-cli login SESSION ADDRESS
   zelmox-cli --help
 
 Commands:
@@ -87,6 +89,9 @@ Commands:
           standard output, byte for byte; to a terminal, with its control characters as escapes.
   diff    Prints a unified difference of the visible text of two kept versions of WATCH (--from
           N and --to M, else the two latest), as scan --diff does.
+  login   Opens the sign-in window on the web page ADDRESS in the session SESSION (made when
+          new): sign in as on any site and press Done; what the site set stays in the session
+          for the watches rendered in it. Needs a display.
 
 Options:
   --due            scan only the watches whose time has come: those with an interval of their own
@@ -145,8 +150,8 @@ never writes.
 Exit status: 0 when the command ran; 1 when FILE or another file cannot be read or written (a
 snapshot file included: the list is saved all the same), a number in FILE is malformed, FILE
 stayed in use by another Zelmox program, a page could not be fetched (add, text, learn) or the
-region matches nothing on it (text, learn); 2 for a wrong command line; 3 when learn's filters
-leave the loads different.
+region matches nothing on it (text, learn), or the session's folder is refused (login); 2 for a
+wrong command line or login without a display; 3 when learn's filters leave the loads different.
 )";
 
 namespace {
@@ -368,6 +373,11 @@ const std::map<std::string, CommandShape>& Commands() {
           "a file name and a watch",
           {"--data-dir", "--from", "--to"}}},
         {"text", {CliCommand::Text, {&CliArguments::Address}, "an address", FilterOptions}},
+        {"login",
+         {CliCommand::Login,
+          {&CliArguments::Session, &CliArguments::Address},
+          "a session name and an address",
+          {}}},
         {"learn",
          {CliCommand::Learn,
           {&CliArguments::Address},
@@ -385,14 +395,23 @@ bool HoldsControlCharacter(std::string_view text) {
 
 // What the operands and options allow one by one but not together; empty when nothing.
 std::string CombinationError(const CliArguments& parsed) {
-    const bool takesAddress = parsed.Command == CliCommand::Add ||
-                              parsed.Command == CliCommand::Text ||
-                              parsed.Command == CliCommand::Learn;
+    const bool takesAddress =
+        parsed.Command == CliCommand::Add || parsed.Command == CliCommand::Text ||
+        parsed.Command == CliCommand::Learn || parsed.Command == CliCommand::Login;
     if (takesAddress && parsed.Address.empty()) {
         return "the address is empty";
     }
     if (takesAddress && HoldsControlCharacter(parsed.Address)) {
         return "the address " + Quoted(parsed.Address) + " holds a control character";
+    }
+    if (parsed.Command == CliCommand::Login) {
+        if (const std::string problem = SessionNameProblem(parsed.Session); !problem.empty()) {
+            return "the session " + Quoted(parsed.Session) + ": " + problem;
+        }
+        // One signs in to a site; the window reaches nothing else.
+        if (!HasHttpScheme(parsed.Address)) {
+            return "login takes a web address (http:// or https://)";
+        }
     }
     if (const std::string wrong = IgnoreListError(parsed.Filters.Ignore); !wrong.empty()) {
         return "--ignore: " + EscapeControls(wrong);
@@ -403,8 +422,9 @@ std::string CombinationError(const CliArguments& parsed) {
         return "--region, --exclude, --ignore and --link-targets need --scan-type 4";
     }
     // A session keeps what a browser keeps: only a rendered page has one. set may give a session
-    // to a watch that renders already.
-    if (!parsed.Session.empty() && !parsed.Render && parsed.Command != CliCommand::Set) {
+    // to a watch that renders already; login signs in to it in a browser window.
+    if (!parsed.Session.empty() && !parsed.Render && parsed.Command != CliCommand::Set &&
+        parsed.Command != CliCommand::Login) {
         return "--session needs --render";
     }
     // An import cannot give the keywords the keyword rule looks for.

@@ -23,7 +23,8 @@ enum class CliCommand {
     Remove,
     History,
     Show,
-    Diff
+    Diff,
+    Login
 };
 
 // How many loads learn compares, at most, and how many seconds it waits between two, at most: a
@@ -36,7 +37,7 @@ struct CliArguments {
     CliCommand Command = CliCommand::Help;
     std::string File;
     std::string Second; // the LIST of import, the OUT of export
-    // The page of add, text and learn.
+    // The page of add, text, learn and login.
     std::string Address;
     std::string DataDir;
     // The WATCH of set, remove, history, show and diff: an address, or "#N" for the N-th watch of
@@ -61,7 +62,8 @@ struct CliArguments {
     // Every selector and pattern here parses: the command line is refused otherwise.
     TextFilters Filters;
     bool Render = false;
-    // The session the page renders in (a name the session rules allow); empty for none.
+    // The session the page renders in, or the SESSION of login (a name the session rules allow);
+    // empty for none.
     std::string Session;
     // Text the watch's page must show, as the watch keeps it.
     std::string MustContain;

@@ -68,6 +68,10 @@ int CliRunner::Run() {
     case CliCommand::Help:
         out_ << CliUsage;
         return ExitOk;
+    case CliCommand::Login:
+        // A window needs widgets, which this library leaves out: main() runs it (RunLogin).
+        err_ << "zelmox-cli: login opens a window and is not run here\n";
+        return ExitUsage;
     }
     return ExitOk;
 }

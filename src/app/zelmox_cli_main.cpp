@@ -1,5 +1,6 @@
 #include "app/CliArguments.h"
 #include "app/CliRunner.h"
+#include "app/LoginCommand.h"
 #include "core/list/Address.h"
 #include "core/list/DataFile.h"
 #include "render/RenderEngine.h"
@@ -63,6 +64,10 @@ int main(int argc, char* argv[]) {
     if (!parsed) {
         std::cerr << "zelmox-cli: " << error << '\n' << zelmox::CliHelpHint;
         return 2;
+    }
+    if (parsed->Command == zelmox::CliCommand::Login) {
+        qInstallMessageHandler(KeepQtRemarksOut);
+        return zelmox::RunLogin(*parsed, zelmox::DefaultSettingsPaths(), argc, argv, std::cerr);
     }
     if (!MayRenderPages(*parsed)) {
         const QCoreApplication application(argc, argv);

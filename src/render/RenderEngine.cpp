@@ -20,11 +20,6 @@ constexpr const char* QuietEngineFlags[] = {
     "--log-level=3",
 };
 
-bool HasDisplay() {
-    return !qEnvironmentVariableIsEmpty("DISPLAY") ||
-           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-}
-
 void AddEngineFlag(const char* flag) {
     QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
     if (flags.split(' ').contains(QByteArray(flag))) {
@@ -45,6 +40,11 @@ void PrepareOffscreen() {
 }
 
 } // namespace
+
+bool HasDisplay() {
+    return !qEnvironmentVariableIsEmpty("DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
 
 void PrepareRenderEngine() {
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");

@@ -5,6 +5,9 @@
 
 namespace zelmox {
 
+// Whether the environment names a display (DISPLAY or WAYLAND_DISPLAY).
+bool HasDisplay();
+
 // What a program that renders pages must do before its application object exists, with or
 // without a display:
 //  - without a display (no DISPLAY nor WAYLAND_DISPLAY, and no platform chosen in

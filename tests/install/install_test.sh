@@ -52,6 +52,8 @@ complete() {
 }
 [ "$(complete ex)" = export ] || fail "the completion does not complete the command"
 [ "$(complete import f l --scan-type '')" = "0 1 2 4" ] || fail "the completion offers no scan types"
+mkdir -p "$root/share/zelmox/sessions/shop"
+[ "$(XDG_DATA_HOME=$root/share complete login s)" = shop ] || fail "the completion offers no sessions"
 offered=" $(complete scan f --) $(complete import f l --) $(complete add f a --) $(complete learn a --)"
 offered+=" $(complete export f o --) $(complete show f w --) $(complete diff f w --) --help "
 manual=$(zcat "$usr/share/man/man1/zelmox-cli.1.gz")

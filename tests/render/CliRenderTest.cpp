@@ -62,6 +62,31 @@ TEST_F(CliTest, RenderGoesThroughTheSettingsProxy) {
     EXPECT_GE(proxy.RequestCount(), 1);
 }
 
+// login opens a window: from cron or a terminal without a display it stops before anything is
+// made, and so does a command line that names a bad session or no web page.
+TEST_F(CliTest, LoginRefusesWhatItCannotOpen) {
+    const std::string page = server.Url("/account");
+    const struct {
+        std::vector<std::string> Arguments;
+        std::string Said;
+    } cases[] = {
+        {{"login", "shop", page}, "needs a display"},
+        {{"login", ".shop", page}, "cannot begin with a dot"},
+        {{"login", "a/b", page}, "path separator"},
+        {{"login", std::string(65, 'x'), page}, "at most 64 bytes"},
+        {{"login", "shop", "/etc/passwd"}, "web address"},
+        {{"login", "shop"}, "a session name and an address"},
+    };
+    for (const auto& each : cases) {
+        const CliResult result = Run(each.Arguments);
+        ASSERT_TRUE(result.Finished);
+        EXPECT_EQ(result.ExitCode, 2) << testing::PrintToString(each.Arguments);
+        EXPECT_NE(result.Err.find(each.Said), std::string::npos) << result.Err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(root.File("share") + "/zelmox/sessions"));
+    EXPECT_EQ(server.TotalHits(), 0);
+}
+
 // A sign-in made in this process lasts in the session's folder: the tool, a process of its own,
 // renders in it signed in, and keeps the session (and the text the page must show) on the watch
 // it adds.

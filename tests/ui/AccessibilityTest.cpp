@@ -179,6 +179,7 @@ TEST_F(AccessibilityTest, DialogFieldsAreNamedByTheirLabels) {
         {addWatch.findChild<QLineEdit*>(QStringLiteral("eDescription")), "Description"},
         {addWatch.findChild<QLineEdit*>(QStringLiteral("ePageAddress")),
          "Address (either http:// or file system)"},
+        {addWatch.findChild<QLineEdit*>(QStringLiteral("eMustContain")), "Must contain"},
         {interval.findChild<QSpinBox*>(QStringLiteral("seInterval")), "Custom Autoscan Interval"},
     };
     for (const auto& [field, label] : fields) {

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "core/base/Result.h"
+
 #include <QString>
 #include <functional>
+#include <string>
 
 class QWidget;
 
@@ -57,6 +60,12 @@ public:
 // Opens the program's help on one of its pages ("addwatch.htm"), in a window that stays usable
 // beside the dialog that asks for it.
 using HelpOpener = std::function<void(const QString& page, QWidget* opener)>;
+
+// Opens the sign-in window on an address in a session, above the window that asks for it, and
+// returns once the user is done; a failure (the session's folder refused, say) shows nothing and
+// is the caller's to report.
+using SignInOpener =
+    std::function<Result(const std::string& session, const QString& address, QWidget* opener)>;
 
 // The notification-area icon.
 class TrayIcon {

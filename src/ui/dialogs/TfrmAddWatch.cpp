@@ -11,6 +11,7 @@
 #include "ui/common/FixedSizeWindow.h"
 #include "ui/common/Ports.h"
 #include "ui/dialogs/CheckEveryField.h"
+#include "ui/dialogs/SessionPanel.h"
 #include "ui/dialogs/VisibleTextPanel.h"
 
 #include <QButtonGroup>
@@ -34,9 +35,9 @@ namespace zelmox {
 
 namespace {
 
-constexpr QSize DialogSize(402, 410);
+constexpr QSize DialogSize(440, 480);
 // The visible text's filters need the room of their fields and lists.
-constexpr QSize FiltersDialogSize(520, 640);
+constexpr QSize FiltersDialogSize(520, 710);
 
 constexpr int ScanTypeCount = 5;
 const char* const ScanTypeCaptions[ScanTypeCount] = {"Entire File", "Text Between Tags",
@@ -142,6 +143,8 @@ void TfrmAddWatch::BuildControls() {
     cbRender_ = new QCheckBox(QStringLiteral("Run the page's &scripts"));
     cbRender_->setObjectName(QStringLiteral("cbRender"));
     layout->addWidget(cbRender_);
+    pSession_ = new SessionPanel(prompts_, [this] { return ePageAddress_->text(); });
+    layout->addWidget(pSession_);
     checkEvery_ = new CheckEveryField;
     layout->addWidget(checkEvery_);
     // For pages that flip between states: coming back to a recent version is no change.
@@ -157,6 +160,15 @@ void TfrmAddWatch::BuildControls() {
     seenBefore->addWidget(new QLabel(QStringLiteral("kept versions")));
     seenBefore->addStretch();
     layout->addLayout(seenBefore);
+    // A signed-out page often still answers: a text only the signed-in page shows tells them apart.
+    auto* mustContain = new QHBoxLayout;
+    eMustContain_ = new QLineEdit;
+    eMustContain_->setObjectName(QStringLiteral("eMustContain"));
+    eMustContain_->setMaxLength(static_cast<int>(LongestMustContain));
+    eMustContain_->setPlaceholderText(QStringLiteral("a text the signed-in page shows"));
+    mustContain->addWidget(LabelFor(QStringLiteral("&Must contain"), eMustContain_));
+    mustContain->addWidget(eMustContain_, 1);
+    layout->addLayout(mustContain);
 
     checking_ = new QLabel(QStringLiteral("Checking the address..."));
     checking_->setObjectName(QStringLiteral("lChecking"));
@@ -176,6 +188,8 @@ void TfrmAddWatch::BuildControls() {
     layout->addLayout(buttons);
 
     connect(ePageAddress_, &QLineEdit::textChanged, this, &TfrmAddWatch::rbScanType1Click);
+    connect(ePageAddress_, &QLineEdit::textChanged, pSession_, &SessionPanel::UpdateButtons);
+    connect(cbRender_, &QCheckBox::toggled, pSession_, &SessionPanel::SetUsable);
     connect(scanTypes_, &QButtonGroup::idToggled, this, [this](int, bool checked) {
         if (checked) {
             rbScanType1Click();
@@ -200,6 +214,10 @@ void TfrmAddWatch::BuildControls() {
 void TfrmAddWatch::SetHelpOpener(HelpOpener showHelp) {
     showHelp_ = std::move(showHelp);
     BitBtn1_->setEnabled(static_cast<bool>(showHelp_));
+}
+
+void TfrmAddWatch::SetSessions(SessionFolders folders, SignInOpener signIn) {
+    pSession_->SetSessions(std::move(folders), std::move(signIn));
 }
 
 void TfrmAddWatch::BitBtn1Click() {
@@ -236,6 +254,8 @@ void TfrmAddWatch::Fill(const TWatch& watch) {
     pFilters_->Fill(watch);
     cbManual_->setChecked(watch.Manual == 1);
     cbRender_->setChecked(watch.Render == 1);
+    pSession_->SetSession(watch.Session);
+    eMustContain_->setText(ShowText(watch.MustContain));
     checkEvery_->SetMinutes(watch.Interval);
     seSeenBefore_->setValue(watch.SeenBefore);
     // With its keywords in place, a keyword watch can be confirmed as it stands.
@@ -252,6 +272,9 @@ void TfrmAddWatch::ReadResult(TWatch& watch) const {
     watch.Address = StoreText(ePageAddress_->text());
     watch.Manual = cbManual_->isChecked() ? 1 : 0;
     watch.Render = cbRender_->isChecked() ? 1 : 0;
+    // Only a rendered page is loaded in a session.
+    watch.Session = cbRender_->isChecked() ? pSession_->Session() : std::string();
+    watch.MustContain = MustContainText(StoreText(eMustContain_->text()));
     watch.Interval = checkEvery_->Minutes();
     watch.SeenBefore = seSeenBefore_->value();
     watch.ScanType = CheckedScanType();
@@ -421,10 +444,21 @@ void TfrmAddWatch::SetChecking(bool checking) {
     rbScanType1Click();
 }
 
+namespace {
+
+void Offer(TfrmAddWatch& dialog, const WatchDialogOpeners& openers) {
+    dialog.SetHelpOpener(openers.ShowHelp);
+    if (openers.Sessions) {
+        dialog.SetSessions(*openers.Sessions, openers.SignIn);
+    }
+}
+
+} // namespace
+
 TWatch ExecuteAddWatch(const TSettings& settings, ContentSources sources, UserPrompts& prompts,
-                       QWidget* parent, const HelpOpener& showHelp) {
+                       QWidget* parent, const WatchDialogOpeners& openers) {
     TfrmAddWatch dialog(settings, sources, prompts, parent);
-    dialog.SetHelpOpener(showHelp);
+    Offer(dialog, openers);
     TWatch watch;
     if (dialog.exec() == QDialog::Accepted) {
         dialog.ReadResult(watch);
@@ -434,9 +468,9 @@ TWatch ExecuteAddWatch(const TSettings& settings, ContentSources sources, UserPr
 
 TWatch ExecuteEditWatch(const TWatch& watch, const TSettings& settings, ContentSources sources,
                         UserPrompts& prompts, const Clock& clock, QWidget* parent,
-                        const HelpOpener& showHelp) {
+                        const WatchDialogOpeners& openers) {
     TfrmAddWatch dialog(settings, sources, prompts, parent);
-    dialog.SetHelpOpener(showHelp);
+    Offer(dialog, openers);
     dialog.setWindowTitle(QStringLiteral("Edit Watch"));
     dialog.Fill(watch);
     if (dialog.exec() != QDialog::Accepted) {

@@ -3,9 +3,11 @@
 #include "core/base/Clock.h"
 #include "core/list/Watch.h"
 #include "scan/ContentFetch.h"
+#include "settings/SessionFolders.h"
 #include "ui/common/Ports.h"
 
 #include <QDialog>
+#include <optional>
 
 class QButtonGroup;
 class QCheckBox;
@@ -22,10 +24,20 @@ namespace zelmox {
 
 struct TSettings;
 class CheckEveryField;
+class SessionPanel;
 class VisibleTextPanel;
 
+// What the dialog opens beside itself: the help, and the sessions a watch whose scripts run may
+// be rendered in, with the sign-in window. Without sessions the session controls stay disabled.
+struct WatchDialogOpeners {
+    HelpOpener ShowHelp;
+    std::optional<SessionFolders> Sessions;
+    SignInOpener SignIn;
+};
+
 // The add/edit watch dialog: address, description, detection method, keywords or the visible
-// text's filters, the manual flag and whether the page's scripts run. OK checks that the address
+// text's filters, the manual flag, whether the page's scripts run and in which session, and the
+// text the page must show. OK checks that the address
 // can be opened (a web address is fetched from the program's sources, without freezing the
 // window) and may take the description from the page.
 class TfrmAddWatch : public QDialog {
@@ -38,11 +50,13 @@ public:
     // Fills the controls from a watch being edited.
     void Fill(const TWatch& watch);
     // Description, address, scan type, keywords (keyword scan only), filters (visible-text scan
-    // only), the manual flag and whether the scripts run.
+    // only), the manual flag, whether the scripts run, the session (only when they run) and the
+    // text the page must show.
     void ReadResult(TWatch& watch) const;
 
     // What "&Help" opens the help with; without one the button stays disabled.
     void SetHelpOpener(HelpOpener showHelp);
+    void SetSessions(SessionFolders folders, SignInOpener signIn);
 
     // The dialog's handlers, public for the tests that drive them.
     void ePageAddressExit();
@@ -84,6 +98,8 @@ private:
     VisibleTextPanel* pFilters_ = nullptr;
     QCheckBox* cbManual_ = nullptr;
     QCheckBox* cbRender_ = nullptr;
+    SessionPanel* pSession_ = nullptr;
+    QLineEdit* eMustContain_ = nullptr;
     CheckEveryField* checkEvery_ = nullptr;
     QSpinBox* seSeenBefore_ = nullptr;
     QLabel* checking_ = nullptr;
@@ -100,12 +116,12 @@ private:
 
 // Shows the dialog to add a watch; the record's Address is empty when the user cancelled.
 TWatch ExecuteAddWatch(const TSettings& settings, ContentSources sources, UserPrompts& prompts,
-                       QWidget* parent, const HelpOpener& showHelp);
+                       QWidget* parent, const WatchDialogOpeners& openers);
 
 // Shows the dialog to edit a watch; the record's Address is empty when the user cancelled. A new
 // address or scan type starts the watch's record afresh; AddressMD5 always follows the result.
 TWatch ExecuteEditWatch(const TWatch& watch, const TSettings& settings, ContentSources sources,
                         UserPrompts& prompts, const Clock& clock, QWidget* parent,
-                        const HelpOpener& showHelp);
+                        const WatchDialogOpeners& openers);
 
 } // namespace zelmox

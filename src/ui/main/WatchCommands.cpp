@@ -6,6 +6,7 @@
 #include "ui/main/CommandFeedback.h"
 #include "ui/main/MainView.h"
 #include "ui/notices/NoticeText.h"
+#include "ui/viewers/TfrmSignIn.h"
 #include "workspace/Workspace.h"
 
 namespace zelmox {
@@ -28,10 +29,19 @@ void WatchCommands::tbAddWatchClick() {
         return;
     }
     TWatch record = ExecuteAddWatch(workspace_.Settings(), workspace_.Sources(), prompts_,
-                                    view_.DialogParent(), help_);
+                                    view_.DialogParent(), DialogOpeners());
     if (!record.Address.empty()) {
         ReportResult(workspace_.AddWatch(std::move(record)), prompts_, view_);
     }
+}
+
+WatchDialogOpeners WatchCommands::DialogOpeners() const {
+    const Workspace& workspace = workspace_;
+    return {help_, workspace.Sessions(),
+            [&workspace](const std::string& session, const QString& address, QWidget* opener) {
+                return TfrmSignIn::SignIn(workspace.Sessions(), session, QUrl(address),
+                                          ConnectionSettingsOf(workspace.Settings()), opener);
+            }};
 }
 
 void WatchCommands::EndAdd(const AddOutcome& outcome) {
@@ -65,7 +75,7 @@ void WatchCommands::sbEditClick() {
     const TWatch old = workspace_.Model().Tab(tab).Row(row).Object.Watch;
     const TWatch edited =
         ExecuteEditWatch(old, workspace_.Settings(), workspace_.Sources(), prompts_,
-                         workspace_.Time(), view_.DialogParent(), help_);
+                         workspace_.Time(), view_.DialogParent(), DialogOpeners());
     // The row may have gone meanwhile only through a refused command.
     if (!edited.Address.empty() && SelectedWatchRow() == row) {
         ReportResult(workspace_.EditWatch(tab, row, edited), prompts_, view_);

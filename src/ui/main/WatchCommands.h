@@ -10,6 +10,7 @@ class ChangingPageCheck;
 class MainView;
 class Workspace;
 struct AddOutcome;
+struct WatchDialogOpeners;
 
 // Adding, editing and deleting watches from the main window.
 class WatchCommands : public QObject {
@@ -32,6 +33,8 @@ signals:
 
 private:
     void EndAdd(const AddOutcome& outcome);
+    // The help and the sessions with their sign-in window, for the add/edit dialog.
+    WatchDialogOpeners DialogOpeners() const;
     // The shown section's selected row when it holds a watch, else 0.
     int SelectedWatchRow() const;
 
