@@ -135,6 +135,17 @@ TEST_F(SessionChoiceTest, EditedWatchKeepsItsSessionAndMustContain) {
     EXPECT_EQ(Result().MustContain, "Balance");
 }
 
+// "Find changing parts" loads the page as the watch's scans will: rendered in the chosen session.
+TEST_F(SessionChoiceTest, ChangingPartsAreLookedForInTheChosenSession) {
+    Open();
+    Field(*dialog, "ePageAddress")->setText("http://127.0.0.1/account");
+    Scripts()->setChecked(true);
+    ChooseItem("bank");
+    Control<QPushButton>(*dialog, "bFindChangingParts")->click();
+    EXPECT_NE(rendering.Session("bank"), nullptr);
+    EXPECT_EQ(rendering.Session("shop"), nullptr);
+}
+
 TEST_F(SessionChoiceTest, SignInNeedsASessionAndAWebAddress) {
     Open();
     Scripts()->setChecked(true);

@@ -129,9 +129,12 @@ void TfrmAddWatch::BuildControls() {
     pKeywords_->hide();
     methodLayout->addWidget(pKeywords_, 0, 1);
     methodLayout->setColumnStretch(1, 1);
-    pFilters_ = new VisibleTextPanel(
-        sources_, [this] { return ePageAddress_->text(); },
-        [this] { return cbRender_ != nullptr && cbRender_->isChecked(); });
+    pFilters_ =
+        new VisibleTextPanel([this] { return ePageAddress_->text(); },
+                             [this]() -> ContentSource& {
+                                 return sources_.For(ePageAddress_->text().toUtf8(),
+                                                     cbRender_->isChecked(), ChosenSession());
+                             });
     pFilters_->hide();
     methodLayout->addWidget(pFilters_, 1, 0, 1, 2);
     methodLayout->setRowStretch(1, 1);
@@ -267,13 +270,16 @@ int TfrmAddWatch::CheckedScanType() const {
     return type < 0 ? ScanEntireFile : type;
 }
 
+std::string TfrmAddWatch::ChosenSession() const {
+    return cbRender_->isChecked() ? pSession_->Session() : std::string();
+}
+
 void TfrmAddWatch::ReadResult(TWatch& watch) const {
     watch.Description = StoreText(eDescription_->text());
     watch.Address = StoreText(ePageAddress_->text());
     watch.Manual = cbManual_->isChecked() ? 1 : 0;
     watch.Render = cbRender_->isChecked() ? 1 : 0;
-    // Only a rendered page is loaded in a session.
-    watch.Session = cbRender_->isChecked() ? pSession_->Session() : std::string();
+    watch.Session = ChosenSession();
     watch.MustContain = MustContainText(StoreText(eMustContain_->text()));
     watch.Interval = checkEvery_->Minutes();
     watch.SeenBefore = seSeenBefore_->value();

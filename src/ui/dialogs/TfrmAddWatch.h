@@ -75,6 +75,9 @@ protected:
 private:
     void BuildControls();
     int CheckedScanType() const;
+    // The session chosen; none unless the page's scripts run, since only a rendered page is
+    // loaded in one.
+    std::string ChosenSession() const;
     bool AddKeyword();
     // Into the list in its sorted place, unless it is there already in any letter case.
     bool InsertKeyword(const QString& keyword);

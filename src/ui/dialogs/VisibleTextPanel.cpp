@@ -51,11 +51,11 @@ void AddProposal(QListWidget& list, const QString& kind, const std::string& valu
 
 } // namespace
 
-VisibleTextPanel::VisibleTextPanel(ContentSources sources, std::function<QString()> address,
-                                   std::function<bool()> runsScripts, QWidget* parent)
-    : QWidget(parent), sources_(sources), address_(std::move(address)),
-      runsScripts_(std::move(runsScripts)), eRegion_(new QLineEdit), eExclude_(new QLineEdit),
-      eIgnore_(new QLineEdit), lbIgnore_(new QListWidget),
+VisibleTextPanel::VisibleTextPanel(std::function<QString()> address,
+                                   std::function<ContentSource&()> source, QWidget* parent)
+    : QWidget(parent), address_(std::move(address)), source_(std::move(source)),
+      eRegion_(new QLineEdit), eExclude_(new QLineEdit), eIgnore_(new QLineEdit),
+      lbIgnore_(new QListWidget),
       cbLinkTargets_(new QCheckBox(QStringLiteral("Include lin&k targets"))),
       bFindChangingParts_(MakePushButton(QStringLiteral("bFindChangingParts"),
                                          QStringLiteral("&Find changing parts"))),
@@ -234,8 +234,7 @@ void VisibleTextPanel::bFindChangingPartsClick() {
         return;
     }
     ListProposals({});
-    search_ = new ChangingPartsSearch(sources_.For(address.toUtf8(), runsScripts_()),
-                                      address.toUtf8(), Filters(), loadGap_, this);
+    search_ = new ChangingPartsSearch(source_(), address.toUtf8(), Filters(), loadGap_, this);
     connect(search_, &ChangingPartsSearch::Found, this, [this](const FilterProposals& proposals) {
         SetSearching(false);
         ShowProposals(proposals);

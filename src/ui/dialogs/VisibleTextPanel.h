@@ -25,10 +25,10 @@ class VisibleTextPanel : public QWidget {
     Q_OBJECT
 
 public:
-    // address tells the page "Find changing parts" loads, and runsScripts whether the watch will
-    // load it rendered: the search loads it as the watch's scans will.
-    VisibleTextPanel(ContentSources sources, std::function<QString()> address,
-                     std::function<bool()> runsScripts, QWidget* parent = nullptr);
+    // address tells the page "Find changing parts" loads, and source where the watch's scans will
+    // load it from (plain, rendered, in a session): the search loads it as they will.
+    VisibleTextPanel(std::function<QString()> address, std::function<ContentSource&()> source,
+                     QWidget* parent = nullptr);
 
     void Fill(const TWatch& watch);
     void ReadInto(TWatch& watch) const;
@@ -61,9 +61,8 @@ private:
     void SetFilters(const TextFilters& filters);
     void SetSearching(bool searching);
 
-    ContentSources sources_;
     std::function<QString()> address_;
-    std::function<bool()> runsScripts_;
+    std::function<ContentSource&()> source_;
     std::chrono::milliseconds loadGap_{std::chrono::seconds(3)};
     QLineEdit* eRegion_;
     QLineEdit* eExclude_;
