@@ -1,12 +1,8 @@
 #include "render/RenderPage.h"
 
+#include "render/PageRefusals.h"
 #include "render/RequestStamp.h"
 
-#include <QWebEngineClientCertificateSelection>
-#include <QWebEngineFileSystemAccessRequest>
-#include <QWebEngineFullScreenRequest>
-#include <QWebEngineQuotaRequest>
-#include <QWebEngineRegisterProtocolHandlerRequest>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 
@@ -46,20 +42,7 @@ RenderPage::RenderPage(QWebEngineProfile& profile, RequestStamp& requests)
     setAudioMuted(true);
     setUrlRequestInterceptor(&requests);
     scripts().insert(Viewless());
-    connect(this, &QWebEnginePage::featurePermissionRequested, this,
-            [this](const QUrl& origin, Feature feature) {
-                setFeaturePermission(origin, feature, PermissionDeniedByUser);
-            });
-    connect(this, &QWebEnginePage::quotaRequested, this,
-            [](QWebEngineQuotaRequest request) { request.reject(); });
-    connect(this, &QWebEnginePage::fileSystemAccessRequested, this,
-            [](QWebEngineFileSystemAccessRequest request) { request.reject(); });
-    connect(this, &QWebEnginePage::registerProtocolHandlerRequested, this,
-            [](QWebEngineRegisterProtocolHandlerRequest request) { request.reject(); });
-    connect(this, &QWebEnginePage::fullScreenRequested, this,
-            [](QWebEngineFullScreenRequest request) { request.reject(); });
-    connect(this, &QWebEnginePage::selectClientCertificate, this,
-            [](QWebEngineClientCertificateSelection selection) { selection.selectNone(); });
+    RefusePageRequests(*this);
 }
 
 QWebEnginePage* RenderPage::createWindow(WebWindowType) {

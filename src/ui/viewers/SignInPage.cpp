@@ -1,10 +1,8 @@
 #include "ui/viewers/SignInPage.h"
 
-#include <QWebEngineFileSystemAccessRequest>
-#include <QWebEngineFullScreenRequest>
+#include "render/PageRefusals.h"
+
 #include <QWebEngineNewWindowRequest>
-#include <QWebEngineQuotaRequest>
-#include <QWebEngineRegisterProtocolHandlerRequest>
 #include <QWebEngineSettings>
 
 namespace zelmox {
@@ -34,23 +32,8 @@ void ApplySignInSettings(QWebEngineSettings& settings) {
 SignInPage::SignInPage(QWebEngineProfile* profile, QString popupHost, QObject* parent)
     : QWebEnginePage(profile, parent), popupHost_(std::move(popupHost)) {
     ApplySignInSettings(*settings());
-    RefuseRequests();
+    RefusePageRequests(*this);
     connect(this, &QWebEnginePage::newWindowRequested, this, &SignInPage::OpenPopup);
-}
-
-void SignInPage::RefuseRequests() {
-    connect(this, &QWebEnginePage::featurePermissionRequested, this,
-            [this](const QUrl& origin, Feature feature) {
-                setFeaturePermission(origin, feature, PermissionDeniedByUser);
-            });
-    connect(this, &QWebEnginePage::fileSystemAccessRequested, this,
-            [](QWebEngineFileSystemAccessRequest request) { request.reject(); });
-    connect(this, &QWebEnginePage::registerProtocolHandlerRequested, this,
-            [](QWebEngineRegisterProtocolHandlerRequest request) { request.reject(); });
-    connect(this, &QWebEnginePage::fullScreenRequested, this,
-            [](QWebEngineFullScreenRequest request) { request.reject(); });
-    connect(this, &QWebEnginePage::quotaRequested, this,
-            [](QWebEngineQuotaRequest request) { request.reject(); });
 }
 
 bool SignInPage::OpensPopup(const QString& openerHost, const QUrl& address) {

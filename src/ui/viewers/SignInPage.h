@@ -36,7 +36,6 @@ protected:
 
 private:
     void OpenPopup(QWebEngineNewWindowRequest& request);
-    void RefuseRequests();
 
     const QString popupHost_;
 };
