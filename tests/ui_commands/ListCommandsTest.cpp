@@ -3,9 +3,12 @@
 
 #include "CommandFixture.h"
 #include "FileSizeCap.h"
+#include "ScriptedContentSource.h"
 #include "ui/dialogs/TfrmExport.h"
 #include "ui/dialogs/TfrmImport.h"
 #include "ui/main/SectionCommands.h"
+
+#include <QComboBox>
 
 namespace zelmox::test {
 namespace {
@@ -40,6 +43,23 @@ protected:
         OnDialog<TfrmImport>([=](TfrmImport& dialog) {
             dialog.sbImportClick();
             Control<QRadioButton>(dialog, method)->setChecked(true);
+            Control<QCheckBox>(dialog, "cbRender")->setChecked(render);
+            Control<QPushButton>(dialog, "bImport")->click();
+        });
+        Action("Import1")->trigger();
+    }
+
+    // Starts importing the list file with the scripts ticked and the session chosen, then the
+    // scripts ticked as asked.
+    void StartImportInSession(const std::string& list, const QString& session, bool render) {
+        prompts.openFiles.push_back(QString::fromStdString(list));
+        OnDialog<TfrmImport>([=](TfrmImport& dialog) {
+            dialog.sbImportClick();
+            auto* choice = Control<QComboBox>(dialog, "cbSession");
+            EXPECT_FALSE(choice->isEnabled()) << "no session without the scripts";
+            Control<QCheckBox>(dialog, "cbRender")->setChecked(true);
+            EXPECT_TRUE(choice->isEnabled());
+            choice->setCurrentIndex(choice->findText(session));
             Control<QCheckBox>(dialog, "cbRender")->setChecked(render);
             Control<QPushButton>(dialog, "bImport")->click();
         });
@@ -184,6 +204,49 @@ TEST_F(ListCommandsTest, ImportCanMakeVisibleTextWatchesThatRunTheirScripts) {
         EXPECT_EQ(watch.Render, test.Render ? 1 : 0);
         EXPECT_FALSE(watch.MD5.empty());
     }
+}
+
+TEST_F(ListCommandsTest, ImportedWatchesRenderInTheSessionChosenOnlyWhileTheirScriptsRun) {
+    struct Case {
+        const char* Name;
+        QString Chosen;
+        bool Render;
+        std::string Session;
+    };
+    ScriptedContentSource scripts;
+    rendering = &scripts;
+    paths.SessionsFolder = dir.Folder() + "sessions/";
+    CreateAndStart();
+    ASSERT_TRUE(workspace->Sessions().Open("shop").Outcome.Ok);
+    server.SetBody("/page", "<title>Plain</title>");
+    const std::string address = server.Url("/page");
+    WriteFile(dir.File("list.txt"), address + "\n");
+    int row = 0;
+    for (const Case& test :
+         {Case{"in a session", "shop", true, "shop"}, Case{"in none", "(none)", true, ""},
+          Case{"without scripts", "shop", false, ""}}) {
+        SCOPED_TRACE(test.Name);
+        QSignalSpy finished(workspace.get(), &Workspace::ImportFinished);
+        StartImportInSession(dir.File("list.txt"), test.Chosen, test.Render);
+        if (test.Render) {
+            // The page comes from the session's own profile, or the shared one without a session.
+            const auto started = [&]() -> const ScriptedContentSource::Started* {
+                ScriptedContentSource* source =
+                    test.Session.empty() ? &scripts : scripts.Session(test.Session);
+                return source == nullptr ? nullptr
+                                         : source->Latest(QByteArray::fromStdString(address));
+            };
+            ASSERT_TRUE(QTest::qWaitFor([&] { return started() != nullptr; }, 5000));
+            started()->Fetch->Finish(FetchResult::Success("<title>Rendered</title>"));
+        }
+        // A scripted page ends the import as it is answered.
+        ASSERT_TRUE(!finished.isEmpty() || finished.wait(15000));
+        const TWatch& watch = Tab(0).Row(++row).Object.Watch;
+        EXPECT_EQ(watch.Render, test.Render ? 1 : 0);
+        EXPECT_EQ(watch.Session, test.Session);
+        EXPECT_EQ(watch.Description, test.Render ? "Rendered" : "Plain");
+    }
+    EXPECT_EQ(server.Hits("/page"), 1) << "only the watch without scripts fetched it plainly";
 }
 
 } // namespace
