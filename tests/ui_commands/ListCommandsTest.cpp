@@ -37,34 +37,29 @@ protected:
         window->Lists().Export1Click();
     }
 
-    // Starts importing the list file with the chosen scan method.
-    void StartImport(const std::string& list, const char* method, bool render = false) {
+    // Starts importing the list file with the chosen scan method. A session, when named, is
+    // chosen with the scripts ticked, before they are set as asked.
+    void StartImport(const std::string& list, const char* method, bool render = false,
+                     const QString& session = {}) {
         prompts.openFiles.push_back(QString::fromStdString(list));
         OnDialog<TfrmImport>([=](TfrmImport& dialog) {
             dialog.sbImportClick();
             Control<QRadioButton>(dialog, method)->setChecked(true);
+            if (!session.isEmpty()) {
+                Control<QCheckBox>(dialog, "cbRender")->setChecked(true);
+                auto* choice = Control<QComboBox>(dialog, "cbSession");
+                choice->setCurrentIndex(choice->findText(session));
+            }
             Control<QCheckBox>(dialog, "cbRender")->setChecked(render);
+            EXPECT_EQ(Control<QComboBox>(dialog, "cbSession")->isEnabled(), render);
+            requested = dialog.Result();
             Control<QPushButton>(dialog, "bImport")->click();
         });
         Action("Import1")->trigger();
     }
 
-    // Starts importing the list file with the scripts ticked and the session chosen, then the
-    // scripts ticked as asked.
-    void StartImportInSession(const std::string& list, const QString& session, bool render) {
-        prompts.openFiles.push_back(QString::fromStdString(list));
-        OnDialog<TfrmImport>([=](TfrmImport& dialog) {
-            dialog.sbImportClick();
-            auto* choice = Control<QComboBox>(dialog, "cbSession");
-            EXPECT_FALSE(choice->isEnabled()) << "no session without the scripts";
-            Control<QCheckBox>(dialog, "cbRender")->setChecked(true);
-            EXPECT_TRUE(choice->isEnabled());
-            choice->setCurrentIndex(choice->findText(session));
-            Control<QCheckBox>(dialog, "cbRender")->setChecked(render);
-            Control<QPushButton>(dialog, "bImport")->click();
-        });
-        Action("Import1")->trigger();
-    }
+    // What the import dialog last asked for.
+    ImportRequest requested;
 };
 
 TEST_F(ListCommandsTest, ExportWritesAddressesAndAsksBeforeAddingToAFile) {
@@ -227,7 +222,7 @@ TEST_F(ListCommandsTest, ImportedWatchesRenderInTheSessionChosenOnlyWhileTheirSc
           Case{"without scripts", "shop", false, ""}}) {
         SCOPED_TRACE(test.Name);
         QSignalSpy finished(workspace.get(), &Workspace::ImportFinished);
-        StartImportInSession(dir.File("list.txt"), test.Chosen, test.Render);
+        StartImport(dir.File("list.txt"), "rbAllText", test.Render, test.Chosen);
         if (test.Render) {
             // The page comes from the session's own profile, or the shared one without a session.
             const auto started = [&]() -> const ScriptedContentSource::Started* {
@@ -243,6 +238,7 @@ TEST_F(ListCommandsTest, ImportedWatchesRenderInTheSessionChosenOnlyWhileTheirSc
         ASSERT_TRUE(!finished.isEmpty() || finished.wait(15000));
         const TWatch& watch = Tab(0).Row(++row).Object.Watch;
         EXPECT_EQ(watch.Render, test.Render ? 1 : 0);
+        EXPECT_EQ(requested.Session, test.Session);
         EXPECT_EQ(watch.Session, test.Session);
         EXPECT_EQ(watch.Description, test.Render ? "Rendered" : "Plain");
     }
