@@ -178,7 +178,8 @@ protected:
         window.reset();
         workspace.reset();
         workspace = std::make_unique<Workspace>(
-            paths, WorkspacePorts{.Time = &clock, .AutoScanTimer = &autoScanTimer});
+            paths, WorkspacePorts{
+                       .Time = &clock, .Rendering = rendering, .AutoScanTimer = &autoScanTimer});
         window =
             std::make_unique<TfrmMain>(StartupOptions::FromArguments(arguments), *workspace, ports);
     }
@@ -320,6 +321,9 @@ protected:
     FakeClock clock;
     FakeTimer autoScanTimer;
     PageServer server;
+    // Where the pages of watches that run their scripts come from, set before Create; without one
+    // they come from the server as other pages do. It must outlive the workspace.
+    ContentSource* rendering = nullptr;
     std::unique_ptr<Workspace> workspace;
     std::unique_ptr<TfrmMain> window;
 };

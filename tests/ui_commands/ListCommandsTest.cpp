@@ -3,9 +3,12 @@
 
 #include "CommandFixture.h"
 #include "FileSizeCap.h"
+#include "ScriptedContentSource.h"
 #include "ui/dialogs/TfrmExport.h"
 #include "ui/dialogs/TfrmImport.h"
 #include "ui/main/SectionCommands.h"
+
+#include <QComboBox>
 
 namespace zelmox::test {
 namespace {
@@ -34,17 +37,29 @@ protected:
         window->Lists().Export1Click();
     }
 
-    // Starts importing the list file with the chosen scan method.
-    void StartImport(const std::string& list, const char* method, bool render = false) {
+    // Starts importing the list file with the chosen scan method. A session, when named, is
+    // chosen with the scripts ticked, before they are set as asked.
+    void StartImport(const std::string& list, const char* method, bool render = false,
+                     const QString& session = {}) {
         prompts.openFiles.push_back(QString::fromStdString(list));
         OnDialog<TfrmImport>([=](TfrmImport& dialog) {
             dialog.sbImportClick();
             Control<QRadioButton>(dialog, method)->setChecked(true);
+            if (!session.isEmpty()) {
+                Control<QCheckBox>(dialog, "cbRender")->setChecked(true);
+                auto* choice = Control<QComboBox>(dialog, "cbSession");
+                choice->setCurrentIndex(choice->findText(session));
+            }
             Control<QCheckBox>(dialog, "cbRender")->setChecked(render);
+            EXPECT_EQ(Control<QComboBox>(dialog, "cbSession")->isEnabled(), render);
+            requested = dialog.Result();
             Control<QPushButton>(dialog, "bImport")->click();
         });
         Action("Import1")->trigger();
     }
+
+    // What the import dialog last asked for.
+    ImportRequest requested;
 };
 
 TEST_F(ListCommandsTest, ExportWritesAddressesAndAsksBeforeAddingToAFile) {
@@ -184,6 +199,50 @@ TEST_F(ListCommandsTest, ImportCanMakeVisibleTextWatchesThatRunTheirScripts) {
         EXPECT_EQ(watch.Render, test.Render ? 1 : 0);
         EXPECT_FALSE(watch.MD5.empty());
     }
+}
+
+TEST_F(ListCommandsTest, ImportedWatchesRenderInTheSessionChosenOnlyWhileTheirScriptsRun) {
+    struct Case {
+        const char* Name;
+        QString Chosen;
+        bool Render;
+        std::string Session;
+    };
+    ScriptedContentSource scripts;
+    rendering = &scripts;
+    paths.SessionsFolder = dir.Folder() + "sessions/";
+    CreateAndStart();
+    ASSERT_TRUE(workspace->Sessions().Open("shop").Outcome.Ok);
+    server.SetBody("/page", "<title>Plain</title>");
+    const std::string address = server.Url("/page");
+    WriteFile(dir.File("list.txt"), address + "\n");
+    int row = 0;
+    for (const Case& test :
+         {Case{"in a session", "shop", true, "shop"}, Case{"in none", "(none)", true, ""},
+          Case{"without scripts", "shop", false, ""}}) {
+        SCOPED_TRACE(test.Name);
+        QSignalSpy finished(workspace.get(), &Workspace::ImportFinished);
+        StartImport(dir.File("list.txt"), "rbAllText", test.Render, test.Chosen);
+        if (test.Render) {
+            // The page comes from the session's own profile, or the shared one without a session.
+            const auto started = [&]() -> const ScriptedContentSource::Started* {
+                ScriptedContentSource* source =
+                    test.Session.empty() ? &scripts : scripts.Session(test.Session);
+                return source == nullptr ? nullptr
+                                         : source->Latest(QByteArray::fromStdString(address));
+            };
+            ASSERT_TRUE(QTest::qWaitFor([&] { return started() != nullptr; }, 5000));
+            started()->Fetch->Finish(FetchResult::Success("<title>Rendered</title>"));
+        }
+        // A scripted page ends the import as it is answered.
+        ASSERT_TRUE(!finished.isEmpty() || finished.wait(15000));
+        const TWatch& watch = Tab(0).Row(++row).Object.Watch;
+        EXPECT_EQ(watch.Render, test.Render ? 1 : 0);
+        EXPECT_EQ(requested.Session, test.Session);
+        EXPECT_EQ(watch.Session, test.Session);
+        EXPECT_EQ(watch.Description, test.Render ? "Rendered" : "Plain");
+    }
+    EXPECT_EQ(server.Hits("/page"), 1) << "only the watch without scripts fetched it plainly";
 }
 
 } // namespace

@@ -49,6 +49,8 @@ void SessionPanel::SetSessions(SessionFolders folders, SignInOpener signIn) {
     const std::string chosen = Session();
     folders_ = std::move(folders);
     signIn_ = std::move(signIn);
+    // Where no sign-in window can be opened, a button that never works would only puzzle.
+    sbSignIn_->setVisible(static_cast<bool>(signIn_));
     ListSessions();
     Choose(chosen);
 }

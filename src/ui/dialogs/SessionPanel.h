@@ -24,6 +24,7 @@ public:
     // address: the address field's text as it stands.
     SessionPanel(UserPrompts& prompts, std::function<QString()> address, QWidget* parent = nullptr);
 
+    // Without a sign-in opener "Sign in..." is not shown.
     void SetSessions(SessionFolders folders, SignInOpener signIn);
     // Whether the watch's scripts run: only then may it have a session.
     void SetUsable(bool usable);

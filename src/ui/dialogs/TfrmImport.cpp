@@ -5,6 +5,7 @@
 #include "ui/common/Buttons.h"
 #include "ui/common/DisplayText.h"
 #include "ui/common/Ports.h"
+#include "ui/dialogs/SessionPanel.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -77,6 +78,8 @@ TfrmImport::TfrmImport(UserPrompts& prompts, QWidget* parent) : QDialog(parent),
     cbRender_ = new QCheckBox(QStringLiteral("Run the page's &scripts"));
     cbRender_->setObjectName(QStringLiteral("cbRender"));
     methodLayout->addWidget(cbRender_);
+    // A list has no one address to sign in on; signing in is done from a watch's own dialog.
+    pSession_ = new SessionPanel(prompts_, [] { return QString(); });
 
     auto* buttons = new QDialogButtonBox;
     buttons->addButton(QStringLiteral("&Import"), QDialogButtonBox::AcceptRole)
@@ -92,16 +95,24 @@ TfrmImport::TfrmImport(UserPrompts& prompts, QWidget* parent) : QDialog(parent),
     layout->addWidget(listLabel, 3, 0, 1, 2);
     layout->addWidget(lbImport_, 4, 0, 1, 2);
     layout->addWidget(methods, 4, 2);
-    layout->addWidget(buttons, 5, 0, 1, 3);
-    setFixedSize(460, 340);
+    layout->addWidget(pSession_, 5, 0, 1, 3);
+    layout->addWidget(buttons, 6, 0, 1, 3);
+    setFixedSize(460, 370);
 
     connect(browse, &QToolButton::clicked, this, &TfrmImport::sbImportClick);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(cbRender_, &QCheckBox::toggled, pSession_, &SessionPanel::SetUsable);
+}
+
+void TfrmImport::SetSessions(SessionFolders folders) {
+    pSession_->SetSessions(std::move(folders), {});
 }
 
 ImportRequest TfrmImport::Result() const {
-    return {lines_, scanMethods_->checkedId(), cbRender_->isChecked()};
+    const bool render = cbRender_->isChecked();
+    return {lines_, scanMethods_->checkedId(), render,
+            render ? pSession_->Session() : std::string()};
 }
 
 void TfrmImport::sbImportClick() {
@@ -129,8 +140,9 @@ void TfrmImport::LoadList(const QString& path) {
     }
 }
 
-ImportRequest ExecuteImport(UserPrompts& prompts, QWidget* parent) {
+ImportRequest ExecuteImport(UserPrompts& prompts, QWidget* parent, SessionFolders sessions) {
     TfrmImport dialog(prompts, parent);
+    dialog.SetSessions(std::move(sessions));
     return dialog.exec() == QDialog::Accepted ? dialog.Result() : ImportRequest{};
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/SessionFolders.h"
+
 #include <QDialog>
 #include <string>
 #include <vector>
@@ -13,21 +15,28 @@ namespace zelmox {
 
 class UserPrompts;
 
+class SessionPanel;
+
 // What the import dialog returns: the lines it lists (none when cancelled), the scan type of
-// every imported watch and whether their pages' scripts run.
+// every imported watch, whether their pages' scripts run and the session they run them in (empty
+// for none, always so when the scripts do not run).
 struct ImportRequest {
     std::vector<std::string> Lines;
     int ScanType = 0;
     bool Render = false;
+    std::string Session;
 };
 
 // The import dialog: a text file of addresses, one a line, shown line by line, and the scan method
-// of the watches made from them.
+// of the watches made from them, with the session they render in when their scripts run.
 class TfrmImport : public QDialog {
     Q_OBJECT
 
 public:
     explicit TfrmImport(UserPrompts& prompts, QWidget* parent = nullptr);
+
+    // Offers these sessions to the watches whose scripts run; without them there is no choice.
+    void SetSessions(SessionFolders folders);
 
     ImportRequest Result() const;
 
@@ -42,11 +51,12 @@ private:
     QListWidget* lbImport_ = nullptr;
     QButtonGroup* scanMethods_ = nullptr;
     QCheckBox* cbRender_ = nullptr;
+    SessionPanel* pSession_ = nullptr;
     // The lines as read, byte for byte; the list shows them decoded.
     std::vector<std::string> lines_;
 };
 
-// Shows the import dialog; the lines are empty when it was cancelled.
-ImportRequest ExecuteImport(UserPrompts& prompts, QWidget* parent);
+// Shows the import dialog, offering these sessions; the lines are empty when it was cancelled.
+ImportRequest ExecuteImport(UserPrompts& prompts, QWidget* parent, SessionFolders sessions);
 
 } // namespace zelmox

@@ -58,14 +58,15 @@ void ListCommands::Import1Click() {
     if (view_.RefuseWhileBusy()) {
         return;
     }
-    ImportRequest request = ExecuteImport(prompts_, view_.DialogParent());
+    ImportRequest request = ExecuteImport(prompts_, view_.DialogParent(), workspace_.Sessions());
     if (request.Lines.empty()) {
         return;
     }
     const TSettings& settings = workspace_.Settings();
     ReportResult(
-        workspace_.Import(std::move(request.Lines), {request.ScanType, settings.AutoDescription,
-                                                     settings.AutoDescriptionType, request.Render}),
+        workspace_.Import(std::move(request.Lines),
+                          {request.ScanType, settings.AutoDescription, settings.AutoDescriptionType,
+                           request.Render, std::move(request.Session)}),
         prompts_, view_);
 }
 
