@@ -42,7 +42,7 @@ protected:
     void StartImport(const std::string& list, const char* method, bool render = false,
                      const QString& session = {}) {
         prompts.openFiles.push_back(QString::fromStdString(list));
-        OnDialog<TfrmImport>([=](TfrmImport& dialog) {
+        OnDialog<TfrmImport>([=, this](TfrmImport& dialog) {
             dialog.sbImportClick();
             Control<QRadioButton>(dialog, method)->setChecked(true);
             if (!session.isEmpty()) {
