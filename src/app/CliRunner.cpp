@@ -121,17 +121,9 @@ void CliRunner::ReportSnapshotFailures(int watches) {
 }
 
 void CliRunner::ReportFailedWatches() {
-    const SectionModel& model = workspace_.Model();
-    for (int tab = 0; tab < model.TabCount(); ++tab) {
-        const Section& section = model.Tab(tab);
-        for (int row = 1; row < section.RowCount(); ++row) {
-            const TWatch& watch = section.Row(row).Object.Watch;
-            const std::string_view reason = LastFailureReason(watch);
-            // A manual watch is not scanned: a reason it kept is not this scan's.
-            if (section.Row(row).HoldsWatch() && watch.Manual == 0 && !reason.empty()) {
-                err_ << EscapeControls(watch.Address) << ": " << EscapeControls(reason) << '\n';
-            }
-        }
+    for (const TWatch* watch : FailedWatches(workspace_.Model())) {
+        err_ << EscapeControls(watch->Address) << ": " << EscapeControls(LastFailureReason(*watch))
+             << '\n';
     }
 }
 

@@ -80,6 +80,21 @@ std::string_view LastFailureReason(const TWatch& watch) {
     return SplitLastError(watch.LastError).Reason;
 }
 
+std::vector<const TWatch*> FailedWatches(const SectionModel& model) {
+    std::vector<const TWatch*> failed;
+    for (int tab = 0; tab < model.TabCount(); ++tab) {
+        const Section& section = model.Tab(tab);
+        for (int row = 1; row < section.RowCount(); ++row) {
+            const TWatch& watch = section.Row(row).Object.Watch;
+            if (section.Row(row).HoldsWatch() && watch.Manual == 0 &&
+                !LastFailureReason(watch).empty()) {
+                failed.push_back(&watch);
+            }
+        }
+    }
+    return failed;
+}
+
 bool RecordFetchedContent(WatchRow& row, const RuleOutcome& outcome, std::size_t contentLength,
                           const Clock& clock) {
     TWatchObject& object = row.Object;

@@ -1,10 +1,11 @@
 #pragma once
 
 #include "core/base/Clock.h"
-#include "core/list/Section.h"
+#include "core/list/SectionModel.h"
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zelmox {
 
@@ -38,6 +39,9 @@ bool DiffersBetweenFetches(const TWatch& watch, std::string_view first, std::str
 void RecordFailedFetch(WatchRow& row, const std::string& reason, const Clock& clock);
 // The reason of the watch's last failure without the time recorded before it (empty when none).
 std::string_view LastFailureReason(const TWatch& watch);
+// The watches of the list whose last fetch failed, in list order. Manual watches are left out: they
+// are not scanned, so a reason one kept is no scan's.
+std::vector<const TWatch*> FailedWatches(const SectionModel& model);
 
 // A successful fetch whose content of this length gave the outcome: stamps the row, forgets the
 // last failure and, on a change, raises the change level and moves digest, sizes, times and

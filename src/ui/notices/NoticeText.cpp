@@ -106,18 +106,11 @@ DesktopNotice AnswersAgainNotice(const TWatch& watch) {
 
 std::vector<std::string> LogWithFailures(std::vector<std::string> log, const SectionModel& model) {
     std::vector<std::string> failures;
-    for (int tab = 0; tab < model.TabCount(); ++tab) {
-        const Section& section = model.Tab(tab);
-        for (int row = 1; row < section.RowCount(); ++row) {
-            const TWatch& watch = section.Row(row).Object.Watch;
-            const std::string_view reason = LastFailureReason(watch);
-            if (section.Row(row).HoldsWatch() && watch.Manual == 0 && !reason.empty()) {
-                failures.push_back("Failed: " + ControlsToSpaces(watch.Address) + " (" +
-                                   std::to_string(watch.Failures) +
-                                   (watch.Failures == 1 ? " scan" : " scans") +
-                                   " in a row): " + ControlsToSpaces(reason));
-            }
-        }
+    for (const TWatch* watch : FailedWatches(model)) {
+        failures.push_back("Failed: " + ControlsToSpaces(watch->Address) + " (" +
+                           std::to_string(watch->Failures) +
+                           (watch->Failures == 1 ? " scan" : " scans") +
+                           " in a row): " + ControlsToSpaces(LastFailureReason(*watch)));
     }
     const bool ended = log.size() >= 2 && log.back() == ScanLog::EndLine;
     log.insert(ended ? log.end() - 2 : log.end(), failures.begin(), failures.end());
